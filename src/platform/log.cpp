@@ -9,7 +9,9 @@ void Log::write(LogLevel level, std::string_view text) {
     lines_.push_back({level, std::string(text)});
     if (echo_) echo_(lines_.back());
     if (echoStderr_) {
-        const char* tag = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
+        const char* tag = level == LogLevel::Error     ? "error"
+                          : level == LogLevel::Warning ? "warning"
+                                                       : "info";
         std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
     }
 }
@@ -21,7 +23,9 @@ int Log::count(std::string_view needle) const {
     return n;
 }
 
-void Log::setEchoToStderr(bool on) { echoStderr_ = on; }
+void Log::setEchoToStderr(bool on) {
+    echoStderr_ = on;
+}
 
 Log& log() {
     static Log instance;

@@ -19,7 +19,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     void info(std::string_view text) { write(LogLevel::Info, text); }
     void warning(std::string_view text) { write(LogLevel::Warning, text); }
     void error(std::string_view text) { write(LogLevel::Error, text); }
@@ -45,7 +45,7 @@ public:
     void setEchoToStderr(bool on);
     size_t keepLimit = 100000;
 
-private:
+  private:
     std::vector<LogLine> lines_;
     std::function<void(const LogLine&)> echo_;
     bool echoStderr_ = true;

@@ -7,7 +7,7 @@
 namespace tr {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 12345) : engine_(seed) {}
     void seed(uint64_t s) { engine_.seed(s); }
 
@@ -18,7 +18,7 @@ public:
     // A float in [0, 1].
     float value() { return range(0.0f, 1.0f); }
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 

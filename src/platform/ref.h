@@ -11,7 +11,7 @@ struct LifeToken {};
 
 // Something that can be referenced weakly: scene objects and components.
 class Referenceable {
-public:
+  public:
     Referenceable() : token_(std::make_shared<LifeToken>()) {}
     Referenceable(const Referenceable&) = delete;
     Referenceable& operator=(const Referenceable&) = delete;
@@ -19,7 +19,7 @@ public:
 
     std::weak_ptr<LifeToken> lifeToken() const { return token_; }
 
-private:
+  private:
     std::shared_ptr<LifeToken> token_;
 };
 
@@ -27,7 +27,7 @@ private:
 // (at the end of the frame in which it was destroyed).
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p) {
@@ -44,7 +44,7 @@ public:
     bool operator==(const T* p) const { return get() == p; }
     void reset() { *this = Ref(); }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::weak_ptr<LifeToken> token_;
 };

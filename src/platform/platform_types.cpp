@@ -1,0 +1,62 @@
+#include "platform/platform_types.h"
+
+#include "platform/animator.h"
+#include "platform/audio.h"
+#include "platform/type_registry.h"
+#include "platform/ui.h"
+
+namespace tr {
+
+void registerPlatformTypes(TypeRegistry& reg) {
+    reg.type<Component>("Component").op("SetEnabled", &Component::setEnabled);
+
+    reg.type<Text>("Text")
+        .base<Component>()
+        .field("text", &Text::text)
+        .field("color", &Text::color)
+        .field("fontSize", &Text::fontSize);
+    reg.type<Slider>("Slider")
+        .base<Component>()
+        .field("minValue", &Slider::minValue)
+        .field("maxValue", &Slider::maxValue)
+        .field("value", &Slider::startValue)
+        .op("SetValue", &Slider::setValue);
+    reg.type<Image>("Image")
+        .base<Component>()
+        .field("color", &Image::color)
+        .field("sprite", &Image::sprite)
+        .op("SetFillAmount", &Image::setFillAmount);
+    reg.type<Button>("Button")
+        .base<Component>()
+        .field("interactable", &Button::interactable)
+        .field("onClick", &Button::onClick)
+        .op("Click", &Button::click);
+    reg.type<CanvasGroup>("CanvasGroup")
+        .base<Component>()
+        .field("alpha", &CanvasGroup::alpha)
+        .field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .field("interactable", &CanvasGroup::interactable);
+
+    reg.type<AudioSource>("AudioSource")
+        .base<Component>()
+        .field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("loop", &AudioSource::loop)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("mute", &AudioSource::mute)
+        .op("Play", &AudioSource::play)
+        .op("Stop", &AudioSource::stop);
+    reg.type<AudioListener>("AudioListener").base<Component>();
+
+    reg.type<Animator>("Animator")
+        .base<Component>()
+        .field("states", &Animator::states)
+        .field("transitions", &Animator::transitions)
+        .field("speed", &Animator::speed)
+        .op("Play", ValueKind::Text,
+            [](Animator& a, const Value& v) { a.play(std::get<std::string>(v)); })
+        .op("SetTrigger", ValueKind::Text,
+            [](Animator& a, const Value& v) { a.setTrigger(std::get<std::string>(v)); });
+}
+
+}  // namespace tr

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace tr {
+class TypeRegistry;
+// Registers the engine's own component types (UI, audio, animator); safe to call again.
+void registerPlatformTypes(TypeRegistry& reg);
+}  // namespace tr

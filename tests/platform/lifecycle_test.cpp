@@ -1,0 +1,228 @@
+// Object and component lifecycle: the order of callbacks, and changes to the tree made while
+// the engine walks it.
+
+#include "engine_fixture.h"
+
+namespace tr::test {
+namespace {
+
+using Lifecycle = EngineTest;
+
+// A template with one object carrying a Recorder that writes into `journal`.
+std::shared_ptr<CodeTemplate> recorderTemplate(const std::string& name, Journal& journal) {
+    return std::make_shared<CodeTemplate>(
+        name, [&journal](SceneObject& root) { root.addComponent<Recorder>()->journal = &journal; });
+}
+
+TEST_F(Lifecycle, InstantiateDuringAnotherObjectsCreation) {
+    // A scene holds A then C; A's creation instantiates a template holding B.
+    auto tplB = recorderTemplate("B", journal);
+    world.scenes().addScene(
+        "S", std::make_shared<CodeScene>([&](World& w, std::vector<SceneObject*>& roots) {
+            for (const char* n : {"A", "C"}) {
+                SceneObject* o = w.createDetached(n);
+                auto* r = o->addComponent<Recorder>();
+                r->journal = &journal;
+                if (std::string(n) == "A")
+                    r->onCreateDo = [&](Recorder& self) { self.world().instantiate(*tplB); };
+                roots.push_back(o);
+            }
+        }));
+    ASSERT_TRUE(world.scenes().loadNow("S"));
+    world.step();
+    EXPECT_EQ(journal, (Journal{"A.create", "B.create", "B.enable", "A.enable", "C.create",
+                                "C.enable", "A.start", "B.start", "C.start"}));
+}
+
+TEST_F(Lifecycle, SceneObjectsCanBeFoundDuringCreation) {
+    SceneObject* seen = nullptr;
+    world.scenes().addScene(
+        "S", std::make_shared<CodeScene>([&](World& w, std::vector<SceneObject*>& roots) {
+            SceneObject* a = w.createDetached("A");
+            a->addComponent<Recorder>()->onCreateDo = [&](Recorder& self) {
+                seen = self.world().find("C");
+            };
+            roots.push_back(a);
+            roots.push_back(w.createDetached("C"));
+        }));
+    world.scenes().loadNow("S");
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->name(), "C");
+}
+
+struct ActivationCase {
+    const char* name;
+    std::function<void(World&, SceneObject& parent, SceneObject& child)> act;
+    Journal expected;
+};
+
+class ActivationTable : public EngineTest, public ::testing::WithParamInterface<ActivationCase> {};
+
+TEST_P(ActivationTable, CallbacksInOrder) {
+    Recorder* parent = make("P");
+    Recorder* child = make("K", &parent->object());
+    world.step();
+    journal.clear();
+    GetParam().act(world, parent->object(), child->object());
+    EXPECT_EQ(journal, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ActivationTable,
+    ::testing::Values(ActivationCase{"DeactivateParent",
+                                     [](World&, SceneObject& p, SceneObject&) {
+                                         p.setActive(false);
+                                     },
+                                     {"P.disable", "K.disable"}},
+                      ActivationCase{"DeactivateThenReactivateParent",
+                                     [](World&, SceneObject& p, SceneObject&) {
+                                         p.setActive(false);
+                                         p.setActive(true);
+                                     },
+                                     {"P.disable", "K.disable", "P.enable", "K.enable"}},
+                      ActivationCase{"HiddenChildStaysHiddenWhenParentReturns",
+                                     [](World&, SceneObject& p, SceneObject& k) {
+                                         k.setActive(false);
+                                         p.setActive(false);
+                                         p.setActive(true);
+                                     },
+                                     {"K.disable", "P.disable", "P.enable"}},
+                      ActivationCase{"ShowChildUnderHiddenParentRunsNothing",
+                                     [](World&, SceneObject& p, SceneObject& k) {
+                                         p.setActive(false);
+                                         k.setActive(false);
+                                         k.setActive(true);
+                                     },
+                                     {"P.disable", "K.disable"}},
+                      ActivationCase{"DestroyParentTakesEffectAtEndOfFrame",
+                                     [](World& w, SceneObject& p, SceneObject&) {
+                                         w.destroy(&p);
+                                         w.step();
+                                     },
+                                     {"P.disable", "K.disable", "P.destroy", "K.destroy"}},
+                      ActivationCase{"DestroyTwiceIsOnce",
+                                     [](World& w, SceneObject& p, SceneObject&) {
+                                         w.destroy(&p);
+                                         w.destroy(&p);
+                                         w.step();
+                                     },
+                                     {"P.disable", "K.disable", "P.destroy", "K.destroy"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Lifecycle, ObjectCreatedInactiveGetsCreationWhenFirstShown) {
+    SceneObject* root = world.createObject("Root");
+    root->setActive(false);
+    Recorder* r = make("X", root);
+    world.step();
+    EXPECT_TRUE(journal.empty());
+    root->setActive(true);
+    world.step();
+    EXPECT_EQ(journal, (Journal{"X.create", "X.enable", "X.start"}));
+    EXPECT_EQ(r->updates, 1);
+}
+
+TEST_F(Lifecycle, DestroyDuringPerFramePhaseStopsFurtherCallsThatFrame) {
+    Recorder* a = make("A");
+    Recorder* b = make("B");
+    world.step();
+    journal.clear();
+    a->onUpdateDo = [&](Recorder&) { world.destroy(&b->object()); };
+    int bUpdatesBefore = b->updates;
+    int bLateBefore = b->lateUpdates;
+    world.step();
+    EXPECT_EQ(b->updates, bUpdatesBefore);
+    EXPECT_EQ(b->lateUpdates, bLateBefore);
+    EXPECT_EQ(journal, (Journal{"B.disable", "B.destroy"}));
+    EXPECT_EQ(world.find("B"), nullptr);
+}
+
+TEST_F(Lifecycle, DestroyedObjectStaysFindableUntilEndOfFrame) {
+    Recorder* a = make("A");
+    make("B");
+    world.step();
+    SceneObject* seenDuringFrame = nullptr;
+    a->onUpdateDo = [&](Recorder& self) {
+        if (!self.world().find("B")) return;
+        self.world().destroy(self.world().find("B"));
+        seenDuringFrame = self.world().find("B");
+    };
+    Ref<SceneObject> refB = world.find("B");
+    world.step();
+    EXPECT_NE(seenDuringFrame, nullptr);
+    EXPECT_FALSE(refB);  // freed at the end of the frame
+}
+
+TEST_F(Lifecycle, ObjectMadeInPerFramePhaseStartsNextFrame) {
+    Recorder* a = make("A");
+    world.step();
+    Recorder* made = nullptr;
+    a->onUpdateDo = [&](Recorder& self) {
+        if (made) return;
+        made = self.object().world().createObject("M")->addComponent<Recorder>();
+        made->journal = &journal;
+    };
+    journal.clear();
+    world.step();
+    EXPECT_EQ(journal, (Journal{"M.create", "M.enable"}));
+    EXPECT_EQ(made->updates, 0);
+    world.step();
+    EXPECT_EQ(journal.back(), "M.start");
+    EXPECT_EQ(made->updates, 1);
+}
+
+TEST_F(Lifecycle, DisabledComponentGetsNoFrameCallsAndStartsWhenEnabled) {
+    SceneObject* o = world.createObject("O");
+    auto* r = o->addComponent<Recorder>();
+    r->journal = &journal;
+    r->setEnabled(false);
+    world.step();
+    EXPECT_EQ(r->updates, 0);
+    r->setEnabled(true);
+    world.step();
+    EXPECT_EQ(journal, (Journal{"O.create", "O.enable", "O.disable", "O.enable", "O.start"}));
+    EXPECT_EQ(r->updates, 1);
+}
+
+TEST_F(Lifecycle, SurvivorsKeepThroughSceneLoad) {
+    world.scenes().addScene("Empty",
+                            std::make_shared<CodeScene>([](World&, std::vector<SceneObject*>&) {}));
+    Recorder* keep = make("Keep");
+    make("Gone");
+    keep->object().dontDestroyOnLoad();
+    auto load = world.scenes().loadAsync("Empty");
+    float lastProgress = -1;
+    while (!load->isDone) {
+        EXPECT_GE(load->progress, lastProgress);
+        lastProgress = load->progress;
+        world.step();
+    }
+    EXPECT_EQ(load->progress, 1.0f);
+    EXPECT_EQ(world.scenes().activeName(), "Empty");
+    EXPECT_NE(world.find("Keep"), nullptr);
+    EXPECT_EQ(world.find("Gone"), nullptr);
+}
+
+TEST_F(Lifecycle, UnknownSceneFailsWithOneLine) {
+    auto load = world.scenes().loadAsync("Nowhere");
+    EXPECT_TRUE(load->failed);
+    EXPECT_EQ(tr::log().count("no scene named 'Nowhere'"), 1);
+}
+
+TEST_F(Lifecycle, FindSeesActiveObjectsOnlyChildLookupSeesAll) {
+    SceneObject* root = world.createObject("Root");
+    SceneObject* a = world.createObject("A", root);
+    SceneObject* b = world.createObject("B", root);
+    b->setTag("Horse");
+    a->setActive(false);
+    EXPECT_EQ(world.find("A"), nullptr);
+    EXPECT_EQ(root->findChild("A"), a);
+    EXPECT_EQ(root->child(1), b);
+    EXPECT_EQ(root->child(2), nullptr);
+    EXPECT_EQ(world.findWithTag("Horse"), b);
+    b->setActive(false);
+    EXPECT_EQ(world.findWithTag("Horse"), nullptr);
+    EXPECT_EQ(world.findPath("/Root/A", true), a);
+}
+
+}  // namespace
+}  // namespace tr::test
