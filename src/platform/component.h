@@ -95,7 +95,7 @@ class Component : public Referenceable {
     bool started_ = false;
     bool startQueued_ = false;
     bool dying_ = false;
-    bool runnable_ = false;  // live && started && !dying: gets per-frame calls
+    uint32_t index_ = 0;  // place in the world's component list
 };
 
 }  // namespace tr

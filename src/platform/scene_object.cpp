@@ -110,7 +110,10 @@ bool SceneObject::survivesSceneLoad() const {
 void SceneObject::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component* raw = c.get();
-    if (auto* a = dynamic_cast<Animator*>(raw); a && !animator_) animator_ = a;
+    if (auto* a = dynamic_cast<Animator*>(raw)) {
+        if (!animator_) animator_ = a;
+        ++world_.animators_;
+    }
     components_.push_back(std::move(c));
     world_.componentAttached(*raw);
 }

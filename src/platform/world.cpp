@@ -61,8 +61,8 @@ void World::forEachRunnable(F&& fn) {
     // frees only happen at the end of the frame, so the list stays consistent.
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->runnable_) fn(*c);
+        const Slot& s = components_[i];
+        if (s.runnable) fn(*s.c);
     }
 }
 
@@ -107,10 +107,11 @@ void World::step(double unscaledSeconds) {
     runRoutines();
 
     phase_ = "animation";
-    forEachRunnable([](Component& c) {
-        Animator* a = c.object().animator();
-        if (a && a->enabled()) c.onAnimatorUpdate();
-    });
+    if (animators_ > 0)
+        forEachRunnable([](Component& c) {
+            Animator* a = c.object().animator();
+            if (a && a->enabled()) c.onAnimatorUpdate();
+        });
 
     phase_ = "late update";
     forEachRunnable([](Component& c) { c.onLateUpdate(); });
@@ -133,7 +134,7 @@ void World::runStarts() {
             c->startQueued_ = false;
             if (c->started_ || c->dying_ || !c->live_) continue;  // re-queued when enabled again
             c->started_ = true;
-            c->runnable_ = true;
+            setRunnable(*c, true);
             c->onStart();
         }
     }
@@ -150,7 +151,8 @@ void World::endOfFrame() {
 void World::createComponent(Component& c) {
     c.created_ = true;
     c.seq_ = seq_++;
-    components_.push_back(&c);
+    c.index_ = static_cast<uint32_t>(components_.size());
+    components_.push_back({&c, false});
     c.onCreate();
 }
 
@@ -158,14 +160,14 @@ void World::setLive(Component& c, bool live) {
     if (c.live_ == live) return;
     c.live_ = live;
     if (live) {
-        c.runnable_ = c.started_ && !c.dying_;
+        setRunnable(c, c.started_ && !c.dying_);
         if (!c.started_ && !c.startQueued_) {
             c.startQueued_ = true;
             startQueue_.push_back(&c);
         }
         c.onEnable();
     } else {
-        c.runnable_ = false;
+        setRunnable(c, false);
         c.onDisable();
     }
 }
@@ -290,6 +292,9 @@ void World::discardBuilt(SceneObject& root) {
     std::vector<SceneObject*> tree{&root};
     for (size_t i = 0; i < tree.size(); ++i)
         for (auto* ch : tree[i]->children_) tree.push_back(ch);
+    for (SceneObject* o : tree)
+        for (auto& c : o->components_)
+            if (dynamic_cast<Animator*>(c.get())) --animators_;
     std::erase_if(owned_, [&](const std::unique_ptr<SceneObject>& p) {
         return std::find(tree.begin(), tree.end(), p.get()) != tree.end();
     });
@@ -330,7 +335,7 @@ void World::markDying(SceneObject& o) {
         for (auto& c : cur->components_) {
             stopRoutines(*c);
             c->dying_ = true;
-            c->runnable_ = false;
+            setRunnable(*c, false);
         }
     }
     destroyQueue_.push_back(&o);
@@ -353,7 +358,7 @@ void World::destroy(Component* c) {
     if (!c || c->dying_) return;
     stopRoutines(*c);
     c->dying_ = true;
-    c->runnable_ = false;
+    setRunnable(*c, false);
     componentDestroyQueue_.push_back(c);
 }
 
@@ -372,6 +377,7 @@ void World::finishDestroys() {
         }
     }
     bool freedAny = false;
+    bool componentsRemoved = false;
     // Destruction callbacks may destroy more; keep going until nothing is queued.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         std::vector<Component*> comps;
@@ -391,6 +397,7 @@ void World::finishDestroys() {
                                    [&](auto& p) { return p.get() == c; });
             if (it == o.components_.end()) continue;
             if (o.animator_ == c) o.animator_ = nullptr;
+            if (dynamic_cast<Animator*>(c)) --animators_;
             std::unique_ptr<Component> doomed = std::move(*it);
             o.components_.erase(it);
             // forget it everywhere before it goes
@@ -400,7 +407,8 @@ void World::finishDestroys() {
                 for (auto& inv : invokesLater_)
                     if (inv.owner == c) inv.owner = nullptr;
             }
-            std::erase(components_, c);
+            components_[c->index_] = {nullptr, false};
+            componentsRemoved = true;
             std::erase(startQueue_, c);
             doomed.reset();
         }
@@ -429,9 +437,9 @@ void World::finishDestroys() {
             freedAny = true;
         }
     }
-    if (freedAny) {
+    if (freedAny || componentsRemoved) {
         std::erase(objects_, nullptr);
-        std::erase(components_, nullptr);
+        compactComponents();
         std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& p) { return p->freed_; });
     }
 }
@@ -440,6 +448,7 @@ void World::freeObject(SceneObject* o) {
     for (auto* s : systemOrder_) s->objectFreed(*o);
     for (auto& c : o->components_) {
         Component* raw = c.get();
+        if (dynamic_cast<Animator*>(raw)) --animators_;
         if (raw->pendingInvokes_) {
             for (auto& inv : invokes_)
                 if (inv.owner == raw) inv.owner = nullptr;
@@ -447,15 +456,23 @@ void World::freeObject(SceneObject* o) {
                 if (inv.owner == raw) inv.owner = nullptr;
         }
         if (raw->startQueued_) std::erase(startQueue_, raw);
-        if (raw->created_) {
-            auto it = std::find(components_.begin(), components_.end(), raw);
-            if (it != components_.end()) *it = nullptr;
-        }
+        if (raw->created_) components_[raw->index_] = {nullptr, false};
     }
     auto it = std::find(objects_.begin(), objects_.end(), o);
     if (it != objects_.end()) *it = nullptr;
     o->children_.clear();
     o->freed_ = true;
+}
+
+void World::compactComponents() {
+    size_t out = 0;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Slot s = components_[i];
+        if (!s.c) continue;
+        s.c->index_ = static_cast<uint32_t>(out);
+        components_[out++] = s;
+    }
+    components_.resize(out);
 }
 
 void World::destroyAllExceptSurvivors() {
@@ -548,8 +565,8 @@ void World::scheduleInvoke(Component& c, std::string_view opName, float delay, f
     if (inInvokePhase_) {
         invokesLater_.push_back(inv);
     } else {
+        if (invokes_.empty() || inv.due < nextDue_) nextDue_ = inv.due;
         invokes_.push_back(inv);
-        std::push_heap(invokes_.begin(), invokes_.end(), InvokeLater{});
     }
 }
 
@@ -563,6 +580,7 @@ void World::cancelInvokes(Component& c, std::string_view opName) {
     };
     drop(invokes_);
     drop(invokesLater_);
+    drop(firing_);
 }
 
 bool World::isInvoking(const Component& c, std::string_view opName) const {
@@ -573,19 +591,26 @@ bool World::isInvoking(const Component& c, std::string_view opName) const {
                 return true;
         return false;
     };
-    return has(invokes_) || has(invokesLater_);
+    return has(invokes_) || has(invokesLater_) || has(firing_);
 }
 
 void World::runInvokes() {
-    inInvokePhase_ = true;
     const double now = time_.time + kTimeSlack;
-    while (!invokes_.empty() && invokes_.front().due <= now) {
-        std::pop_heap(invokes_.begin(), invokes_.end(), InvokeLater{});
-        Invoke inv = invokes_.back();
-        invokes_.pop_back();
+    if (invokes_.empty() || nextDue_ > now) return;
+    auto notDue = std::partition(invokes_.begin(), invokes_.end(),
+                                 [&](const Invoke& i) { return i.due > now; });
+    firing_.assign(notDue, invokes_.end());
+    invokes_.erase(notDue, invokes_.end());
+    std::sort(firing_.begin(), firing_.end(), [](const Invoke& a, const Invoke& b) {
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+    });
+    inInvokePhase_ = true;
+    for (size_t i = 0; i < firing_.size(); ++i) {
+        Invoke inv = firing_[i];
         Component* c = inv.owner;
         if (!c) continue;
         --c->pendingInvokes_;
+        firing_[i].owner = nullptr;
         if (c->dying_ || inv.epoch != c->invokeEpoch_) continue;
         if (inv.rate > 0) {
             // The next call of a repeating one never fires in the same frame.
@@ -598,11 +623,11 @@ void World::runInvokes() {
         inv.op->call(*c, Value{});
     }
     inInvokePhase_ = false;
-    for (auto& inv : invokesLater_) {
-        invokes_.push_back(inv);
-        std::push_heap(invokes_.begin(), invokes_.end(), InvokeLater{});
-    }
+    firing_.clear();
+    invokes_.insert(invokes_.end(), invokesLater_.begin(), invokesLater_.end());
     invokesLater_.clear();
+    nextDue_ = invokes_.empty() ? 0 : invokes_.front().due;
+    for (const auto& inv : invokes_) nextDue_ = std::min(nextDue_, inv.due);
 }
 
 // ---------------------------------------------------------------- routines

@@ -190,11 +190,6 @@ class World {
         const OperationInfo* op;
         float rate;
     };
-    struct InvokeLater {
-        bool operator()(const Invoke& a, const Invoke& b) const {
-            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-        }
-    };
     struct RoutineEntry {
         Routine::Handle handle;
         Component* owner;
@@ -213,10 +208,14 @@ class World {
     void runActivationCallbacks(const std::vector<SceneObject*>& changed);
     void registerTree(SceneObject& root);
     void setLive(Component& c, bool live);
+    void setRunnable(Component& c, bool on) {
+        if (c.created_) components_[c.index_].runnable = on;
+    }
     void createComponent(Component& c);
     void markDying(SceneObject& o);
     void freeObject(SceneObject* o);
     void finishDestroys();
+    void compactComponents();
     void destroyAllExceptSurvivors();
     SceneObject* newObject(std::string name, SceneObject* parent, bool detached);
     void registerObject(SceneObject& o);
@@ -232,7 +231,14 @@ class World {
 
     std::vector<std::unique_ptr<SceneObject>> owned_;  // every object, including detached builds
     std::vector<SceneObject*> objects_;                // objects in the scene, creation order
-    std::vector<Component*> components_;               // created components, creation order
+    // Created components in creation order, each with whether it gets per-frame calls (live,
+    // started, not dying). The flag sits beside the pointer so the per-frame walks touch only
+    // the components they call.
+    struct Slot {
+        Component* c;
+        bool runnable;
+    };
+    std::vector<Slot> components_;
     std::vector<Component*> startQueue_;
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
@@ -241,15 +247,19 @@ class World {
         Ref<SceneObject> obj;
     };
     std::vector<DelayedDestroy> delayedDestroys_;
-    std::vector<Invoke> invokes_;  // a heap ordered by due time
-    std::vector<Invoke> invokesLater_;
+    // Pending calls, unordered; the due ones are sorted by (due time, scheduling order) when
+    // they fire. Scheduling is a push; a frame with nothing due costs one comparison.
+    std::vector<Invoke> invokes_;
+    std::vector<Invoke> invokesLater_;  // scheduled while calls are firing: wait for the next frame
+    std::vector<Invoke> firing_;
+    double nextDue_ = 0;
     bool inInvokePhase_ = false;
     std::vector<RoutineEntry> routines_;
     uint64_t nextRoutineId_ = 1;
     uint64_t seq_ = 1;
     uint64_t invokeSeq_ = 1;
     double fixedAccumulator_ = 0;
-    bool structureDirty_ = false;
+    int animators_ = 0;  // live Animator components; the animation phase is skipped at 0
 
     std::unordered_map<std::string, std::shared_ptr<Template>> templates_;
     std::function<std::shared_ptr<Template>(std::string_view)> templateLoader_;
