@@ -1,0 +1,23 @@
+#include "core/core_types.h"
+
+#include "core/game_event.h"
+#include "platform/type_registry.h"
+
+namespace tr::game {
+
+void registerCoreTypes(TypeRegistry& reg) {
+    reg.type<GameEventListenerMB>("GameEventListenerMB")
+        .base<Component>()
+        .field("listener", &GameEventListenerMB::listener)
+        .field("debug", &GameEventListenerMB::debug)
+        .op("OnEventRaised", &GameEventListenerMB::OnEventRaised);
+    reg.type<GameEventListenerVarnelEvent>("GameEventListenerVarnelEvent")
+        .base<GameEventListenerMB>()
+        .field("toInvokeOnRaise", &GameEventListenerVarnelEvent::toInvokeOnRaise)
+        .field("delay", &GameEventListenerVarnelEvent::delay)
+        .field("delayTime", &GameEventListenerVarnelEvent::delayTime)
+        .op("DelayedAction", &GameEventListenerVarnelEvent::DelayedAction);
+    reg.type<GameEventVGOListener>("GameEventVGOListener").base<Component>();
+}
+
+}  // namespace tr::game
