@@ -122,7 +122,7 @@ namespace store_detail {
 // Everything open() has to juggle before the store object is complete.
 class Opener {
   public:
-    Opener(const KeyValueStoreOptions& o) : options_(o) {}
+    explicit Opener(const KeyValueStoreOptions& o) : options_(o) {}
 
     StoreOpenResult fail(StoreOpenError e, std::string message) {
         log().error(message);
@@ -366,6 +366,8 @@ class Opener {
 
         fs::path aside = freeSideName(path_, ".corrupt-");
         fs::path asideWal = withSuffix(aside, "-wal");
+        // An empty WAL holds nothing (opening the file to check it can leave one behind).
+        if (pathExists(wal()) && fs::file_size(wal(), ec) == 0 && !ec) fs::remove(wal(), ec);
         bool hadWal = pathExists(wal());
         // The database first: should the game stop between the two moves, the next start finds
         // the WAL alone and keeps it aside instead of replaying it onto the repaired store.

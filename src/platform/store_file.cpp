@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <bit>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -70,92 +71,105 @@ int quickCheck(sqlite3* db, std::string& complaint) {
     std::string answer;
     int rc = queryText(db, "PRAGMA quick_check", answer);
     if (rc != SQLITE_OK) return rc;
-    if (answer != "ok") complaint = answer;
+    if (answer == "ok") return SQLITE_OK;
+    // One log line: SQLite's complaint comes as several lines under a heading.
+    constexpr std::string_view heading = "*** in database main ***\n";
+    if (answer.starts_with(heading)) answer.erase(0, heading.size());
+    for (size_t at; (at = answer.find('\n')) != std::string::npos;) answer.replace(at, 1, "; ");
+    complaint = answer;
     return SQLITE_OK;
 }
 
-// Looks at what the database holds: the store's table, nothing at all, or something else.
-Connection inspectSchema(Connection c, bool writable) {
-    sqlite3* db = c.db.get();
-    std::vector<std::string> names;
+enum class Holds { Nothing, Store, Other, NewerStore, Unreadable };
+
+struct Schema {
+    Holds holds = Holds::Unreadable;
+    int64_t version = 0;
+    int code = SQLITE_OK;  // when unreadable
+    std::string message;
+};
+
+// Looks at what the database holds (the store's table, nothing at all, or something else)
+// without writing anything.
+Schema probeSchema(sqlite3* db) {
+    Schema out;
+    size_t entries = 0;
+    bool hasTable = false;
     {
         sqlite3_stmt* raw = nullptr;
         int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema", -1, &raw, nullptr);
         StmtPtr s(raw);
-        if (rc != SQLITE_OK) return failWith(std::move(c), rc, "reading the schema");
-        while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
-            names.emplace_back(t ? t : "");
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+                ++entries;
+                hasTable = hasTable || (t && std::string_view(t) == "kv");
+            }
         }
-        if (rc != SQLITE_DONE) return failWith(std::move(c), rc, "reading the schema");
+        if (rc != SQLITE_DONE) {
+            out.code = rc;
+            out.message = "reading the schema: " + describe(db, rc);
+            return out;
+        }
     }
-    int64_t version = 0;
-    if (int rc = queryInt(db, "PRAGMA user_version", version); rc != SQLITE_OK)
-        return failWith(std::move(c), rc, "reading the format number");
-
-    bool hasTable = false;
-    for (const auto& n : names) hasTable = hasTable || n == "kv";
-
+    if (int rc = queryInt(db, "PRAGMA user_version", out.version); rc != SQLITE_OK) {
+        out.code = rc;
+        out.message = "reading the format number: " + describe(db, rc);
+        return out;
+    }
     if (!hasTable) {
-        if (!names.empty() || version != 0) {
-            c.status = ConnectStatus::Foreign;
-            c.message = fmt::format("not a progress store ({} schema entries, format number {})",
-                                    names.size(), version);
-            c.db.reset();
-            return c;
-        }
-        if (!writable) {  // an empty file we may not write: an empty store
-            c.status = ConnectStatus::Ok;
-            return c;
-        }
-        int rc = exec(db, "BEGIN IMMEDIATE");
-        if (rc == SQLITE_OK)
-            rc = exec(db,
-                      "CREATE TABLE kv(key BLOB PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
-                      "value NOT NULL) WITHOUT ROWID");
-        if (rc == SQLITE_OK) rc = exec(db, "PRAGMA user_version = 1");
-        if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
-        if (rc != SQLITE_OK) {
-            if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
-            return failWith(std::move(c), rc, "creating the store");
-        }
-        c.created = true;
-        c.status = ConnectStatus::Ok;
-        return c;
+        out.holds = entries == 0 && out.version == 0 ? Holds::Nothing : Holds::Other;
+        if (out.holds == Holds::Other)
+            out.message = fmt::format("not a progress store ({} schema entries, format number {})",
+                                      entries, out.version);
+        return out;
     }
-
     // The table must have the store's columns.
-    {
-        sqlite3_stmt* raw = nullptr;
-        int rc =
-            sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv LIMIT 0", -1, &raw, nullptr);
-        StmtPtr s(raw);
-        if (rc != SQLITE_OK) {
-            c.status = isDamageCode(rc) ? ConnectStatus::Damaged : ConnectStatus::Foreign;
-            c.message = fmt::format("not a progress store: {}", describe(db, rc));
-            c.db.reset();
-            return c;
-        }
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv LIMIT 0", -1, &raw, nullptr);
+    StmtPtr s(raw);
+    if (rc != SQLITE_OK) {
+        out.holds = isDamageCode(rc) ? Holds::Unreadable : Holds::Other;
+        out.code = rc;
+        out.message = fmt::format("not a progress store: {}", describe(db, rc));
+        return out;
     }
-    if (version > kFormatVersion) {
-        c.status = ConnectStatus::Newer;
-        c.message =
+    out.holds = out.version > kFormatVersion ? Holds::NewerStore : Holds::Store;
+    if (out.holds == Holds::NewerStore)
+        out.message =
             fmt::format("written by a newer build of the game (format {}, this build reads {})",
-                        version, kFormatVersion);
-        c.db.reset();
-        return c;
+                        out.version, kFormatVersion);
+    return out;
+}
+
+// Turns a probe that did not find a usable store into the connection's answer.
+bool settle(Connection& c, const Schema& schema) {
+    switch (schema.holds) {
+        case Holds::Other:
+            c.status = ConnectStatus::Foreign;
+            break;
+        case Holds::NewerStore:
+            c.status = ConnectStatus::Newer;
+            break;
+        case Holds::Unreadable:
+            c.status = classify(schema.code);
+            break;
+        default:
+            return false;
     }
-    if (version < kFormatVersion && writable) {
-        int rc = exec(db, "BEGIN IMMEDIATE");
-        if (rc == SQLITE_OK) rc = exec(db, "PRAGMA user_version = 1");
-        if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
-        if (rc != SQLITE_OK) {
-            if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
-            return failWith(std::move(c), rc, "writing the format number");
-        }
-    }
-    c.status = ConnectStatus::Ok;
-    return c;
+    c.message = schema.message;
+    c.db.reset();
+    return true;
+}
+
+// Runs `sqls` in one write transaction.
+int writeTransaction(sqlite3* db, std::initializer_list<const char*> sqls) {
+    int rc = exec(db, "BEGIN IMMEDIATE");
+    for (const char* sql : sqls)
+        if (rc == SQLITE_OK) rc = exec(db, sql);
+    if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    return rc;
 }
 
 std::string uriPath(const std::string& path) {
@@ -203,11 +217,27 @@ Connection connectStore(const std::string& path, const std::string& vfs, int bus
     sqlite3_busy_timeout(db, busyTimeoutMs);
     if (sqlite3_db_readonly(db, "main") == 1)
         return failWith(std::move(c), SQLITE_READONLY, "opening for writing");
+    // Until the file is known to be a store, nothing may write to it: not even the checkpoint
+    // SQLite makes when a connection closes.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     // Exclusive locking before the first read: the file stays locked from here until close, and
     // the WAL index lives in this process's memory, so no -shm file is made.
     if (rc = exec(db, "PRAGMA locking_mode = EXCLUSIVE"); rc != SQLITE_OK)
         return failWith(std::move(c), rc, "setting the locking mode");
+    std::string complaint;
+    if (rc = quickCheck(db, complaint); rc != SQLITE_OK)
+        return failWith(std::move(c), rc, "checking the file");
+    if (!complaint.empty()) {
+        c.status = ConnectStatus::Damaged;
+        c.message = fmt::format("fails the quick check: {}", complaint);
+        c.db.reset();
+        return c;
+    }
+    Schema schema = probeSchema(db);
+    if (settle(c, schema)) return c;
+
+    // A store, or an empty database that becomes one.
     std::string mode;
     if (rc = queryText(db, "PRAGMA journal_mode = WAL", mode); rc != SQLITE_OK)
         return failWith(std::move(c), rc, "switching to the WAL journal");
@@ -220,16 +250,19 @@ Connection connectStore(const std::string& path, const std::string& vfs, int bus
     }
     if (rc = exec(db, "PRAGMA synchronous = FULL"); rc != SQLITE_OK)
         return failWith(std::move(c), rc, "setting full sync");
-    std::string complaint;
-    if (rc = quickCheck(db, complaint); rc != SQLITE_OK)
-        return failWith(std::move(c), rc, "checking the file");
-    if (!complaint.empty()) {
-        c.status = ConnectStatus::Damaged;
-        c.message = fmt::format("fails the quick check: {}", complaint);
-        c.db.reset();
-        return c;
+    if (schema.holds == Holds::Nothing) {
+        rc = writeTransaction(db, {"CREATE TABLE kv(key BLOB PRIMARY KEY NOT NULL, type INTEGER "
+                                   "NOT NULL, value NOT NULL) WITHOUT ROWID",
+                                   "PRAGMA user_version = 1"});
+        if (rc != SQLITE_OK) return failWith(std::move(c), rc, "creating the store");
+        c.created = true;
+    } else if (schema.version < kFormatVersion) {
+        rc = writeTransaction(db, {"PRAGMA user_version = 1"});
+        if (rc != SQLITE_OK) return failWith(std::move(c), rc, "writing the format number");
     }
-    return inspectSchema(std::move(c), true);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    c.status = ConnectStatus::Ok;
+    return c;
 }
 
 Connection connectReadOnly(const std::string& path, const std::string& vfs) {
@@ -251,7 +284,9 @@ Connection connectReadOnly(const std::string& path, const std::string& vfs) {
         c.db.reset();
         return c;
     }
-    return inspectSchema(std::move(c), false);
+    Schema schema = probeSchema(c.db.get());
+    if (!settle(c, schema)) c.status = ConnectStatus::Ok;  // a store, or an empty file
+    return c;
 }
 
 Connection connectPlain(const std::string& path) {
