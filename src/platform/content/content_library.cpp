@@ -1,0 +1,255 @@
+#include "platform/content/content_library.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "platform/content/content_loader.h"
+#include "platform/content/content_text.h"
+#include "platform/content/json_scene.h"
+#include "platform/world.h"
+
+namespace tr {
+
+namespace fs = std::filesystem;
+using content_text::describe;
+using content_text::errorLine;
+using content_text::inQuotes;
+
+fs::path findContentRoot(const fs::path& root) {
+    if (!root.empty()) return root;
+    if (const char* dir = std::getenv("TR_CONTENT_DIR"); dir && *dir) return dir;
+    if (const char* src = std::getenv("TR_SOURCE_DIR"); src && *src)
+        return fs::path(src) / "content";
+    // This file is src/platform/content/content_library.cpp of the source tree.
+    return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "content";
+}
+
+namespace {
+
+// A name that can stand for a file in its folder: no separators, no leading dot.
+bool isFileName(std::string_view name) {
+    if (name.empty() || name.size() > 128 || name.front() == '.') return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+    });
+}
+
+std::vector<fs::path> jsonFilesIn(const fs::path& dir) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return out;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Reads build.json: the scene names in build order. False with `error` set when it is broken.
+bool readBuildOrder(const fs::path& root, std::vector<std::string>& out, std::string& error) {
+    const fs::path file = root / "build.json";
+    nlohmann::json doc;
+    if (!readContentFile(file, doc, error)) return false;
+    const std::string label = file.string();
+    if (!doc.is_array()) {
+        error = errorLine(label, "", "expected a list of scene names, got " + describe(doc));
+        return false;
+    }
+    std::vector<std::string> names;
+    for (size_t i = 0; i < doc.size(); ++i) {
+        const std::string pointer = "/" + std::to_string(i);
+        if (!doc[i].is_string()) {
+            error = errorLine(label, pointer, "expected a scene name, got " + describe(doc[i]));
+            return false;
+        }
+        const auto& name = doc[i].get_ref<const std::string&>();
+        if (!isFileName(name)) {
+            error = errorLine(label, pointer, "not a scene name: " + inQuotes(name));
+            return false;
+        }
+        if (auto seen = std::find(names.begin(), names.end(), name); seen != names.end()) {
+            error = errorLine(label, pointer,
+                              "the scene " + inQuotes(name) + " is listed twice (also at /" +
+                                  std::to_string(seen - names.begin()) + ")");
+            return false;
+        }
+        std::error_code ec;
+        if (!fs::is_regular_file(root / "scenes" / (name + ".json"), ec)) {
+            error = errorLine(label, pointer, "there is no file scenes/" + name + ".json");
+            return false;
+        }
+        names.push_back(name);
+    }
+    out = std::move(names);
+    return true;
+}
+
+bool readSettingsFile(const fs::path& root, Settings& out, std::string& error) {
+    const fs::path file = root / "settings.json";
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return true;  // every default
+    nlohmann::json doc;
+    return readContentFile(file, doc, error) && readSettings(doc, file.string(), out, error);
+}
+
+}  // namespace
+
+// The library's templates: loads them from templates/ on request, remembers the broken ones, and
+// sees a template that names itself, directly or through others, while it is being loaded.
+class ContentLibrary::Templates : public TemplateSource,
+                                  public std::enable_shared_from_this<Templates> {
+  public:
+    explicit Templates(fs::path dir) : dir_(std::move(dir)) {}
+
+    const Template* find(World& world, std::string_view name, std::string& whyNot) override {
+        auto loading = std::find(loading_.begin(), loading_.end(), name);
+        if (loading != loading_.end()) {
+            if (loading + 1 == loading_.end()) {
+                whyNot = "the template " + inQuotes(name) + " names itself";
+            } else {
+                std::string chain;
+                for (auto it = loading; it != loading_.end(); ++it) chain += *it + " -> ";
+                whyNot = "the templates name each other in a cycle: " + chain + std::string(name);
+                // The one line is this template's; the others in the cycle fail without one.
+                quiet_.insert(loading, loading_.end() - 1);
+            }
+            return nullptr;
+        }
+        if (const Template* t = world.findTemplate(name)) return t;
+        if (failed_.count(std::string(name)))
+            whyNot = "the template " + inQuotes(name) + " could not be loaded";
+        return nullptr;
+    }
+
+    std::shared_ptr<Template> load(World& world, std::string_view name) {
+        const std::string key(name);
+        if (!isFileName(name) || failed_.count(key)) return nullptr;
+        if (std::find(loading_.begin(), loading_.end(), key) != loading_.end()) return nullptr;
+        const fs::path file = dir_ / (key + ".json");
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) return nullptr;
+
+        loading_.push_back(key);
+        nlohmann::json doc;
+        std::string error;
+        std::shared_ptr<JsonTemplate> t;
+        if (readContentFile(file, doc, error))
+            t = JsonTemplate::load(world, std::move(doc), file.string(), key, shared_from_this(),
+                                   error);
+        loading_.pop_back();
+        if (!t) {
+            failed_.insert(key);
+            if (!quiet_.count(key)) world.log().error(error);
+        }
+        return t;
+    }
+
+    bool failed(const std::string& name) const { return failed_.count(name) > 0; }
+
+  private:
+    fs::path dir_;
+    std::vector<std::string> loading_;  // templates being loaded, outermost first
+    std::set<std::string, std::less<>> failed_;
+    std::set<std::string, std::less<>> quiet_;  // in a cycle another template's line reported
+};
+
+ContentLibrary::ContentLibrary(World& world, const fs::path& root)
+    : world_(world),
+      root_(findContentRoot(root)),
+      templates_(std::make_shared<Templates>(root_ / "templates")) {}
+
+ContentLibrary::~ContentLibrary() = default;
+
+bool ContentLibrary::load() {
+    bool ok = true;
+    World& world = world_;
+    world.setTemplateLoader(
+        [templates = templates_, &world](std::string_view name) -> std::shared_ptr<Template> {
+            return templates->load(world, name);
+        });
+
+    std::string error;
+    Settings settings;
+    if (readSettingsFile(root_, settings, error)) {
+        settings_ = std::move(settings);
+    } else {
+        world.log().error(error);
+        ok = false;
+    }
+
+    std::vector<std::string> order;
+    if (!readBuildOrder(root_, order, error)) {
+        world.log().error(error);
+        return false;
+    }
+    buildOrder_ = order;
+    SceneManager& scenes = world.scenes();
+    scenes.setBuildOrder(order);
+    for (const auto& name : order)
+        scenes.addScene(name, std::make_shared<JsonScene>(root_ / "scenes" / (name + ".json"), name,
+                                                          templates_));
+    for (const auto& file : jsonFilesIn(root_ / "scenes")) {
+        std::string name = file.stem().string();
+        if (isFileName(name) && !scenes.hasScene(name))
+            scenes.addScene(name, std::make_shared<JsonScene>(file, name, templates_));
+    }
+    return ok;
+}
+
+std::shared_ptr<Template> ContentLibrary::loadTemplate(std::string_view name) {
+    return templates_->load(world_, name);
+}
+
+int ContentLibrary::checkAll() {
+    int broken = 0;
+    std::string error;
+    auto report = [&] {
+        world_.log().error(error);
+        ++broken;
+    };
+    std::vector<std::string> order;
+    if (!readBuildOrder(root_, order, error)) report();
+    Settings settings;
+    if (!readSettingsFile(root_, settings, error)) report();
+
+    for (const auto& file : jsonFilesIn(root_ / "scenes")) {
+        JsonScene scene(file, file.stem().string(), templates_);
+        if (!scene.check(world_)) ++broken;
+    }
+    for (const auto& file : jsonFilesIn(root_ / "templates")) {
+        std::string name = file.stem().string();
+        if (world_.findTemplate(name)) continue;
+        if (!templates_->failed(name) && templates_->load(world_, name)) continue;  // logs why
+        ++broken;
+    }
+
+    // Anything else is in the wrong place: the game would never read it.
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root_, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const fs::path rel = it->path().lexically_relative(root_);
+        const std::string first = rel.begin()->string();
+        if (first.starts_with(".") || rel.filename().string().starts_with(".")) {
+            if (it->is_directory()) it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_directory()) {
+            if (rel == "scenes" || rel == "templates") continue;
+        } else if (rel == "build.json" || rel == "settings.json") {
+            continue;
+        } else if ((first == "scenes" || first == "templates") &&
+                   std::distance(rel.begin(), rel.end()) == 2 && rel.extension() == ".json" &&
+                   isFileName(rel.stem().string())) {
+            continue;
+        }
+        if (it->is_directory()) it.disable_recursion_pending();
+        error = content_text::oneLine(
+            it->path().string() +
+            ": not a content file (content holds build.json, settings.json, scenes/<Name>.json "
+            "and templates/<Name>.json)");
+        report();
+    }
+    return broken;
+}
+
+}  // namespace tr

@@ -1,0 +1,64 @@
+#pragma once
+// The game's content folder (docs/content.md): the build order of scenes (build.json), the
+// settings (settings.json), the scenes (scenes/<Name>.json) and the templates
+// (templates/<Name>.json). Scenes are read when they are loaded, templates when they are first
+// asked for by name (World::findTemplate); either is checked completely before any of it runs.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/content/settings.h"
+
+namespace tr {
+
+class World;
+class Template;
+
+// The content folder to use: `root` when given (a setting or a command-line option), else
+// $TR_CONTENT_DIR, else $TR_SOURCE_DIR/content, else the content folder of the source tree the
+// engine was built from.
+std::filesystem::path findContentRoot(const std::filesystem::path& root = {});
+
+class ContentLibrary {
+  public:
+    // Binds the folder `root` (see findContentRoot) to `world`; load() reads it.
+    explicit ContentLibrary(World& world, const std::filesystem::path& root = {});
+    ~ContentLibrary();
+    ContentLibrary(const ContentLibrary&) = delete;
+    ContentLibrary& operator=(const ContentLibrary&) = delete;
+
+    // Reads the settings and the build order, registers every scene with the world's scene
+    // manager (those of the build order with their build index, any further file in scenes/ by
+    // name only), and makes the world load templates from templates/ when first asked for.
+    // False after one log line per broken file: a broken build order registers no scene, broken
+    // settings keep every default. The world may outlive the library.
+    bool load();
+
+    const std::filesystem::path& root() const { return root_; }
+    const Settings& settings() const { return settings_; }
+    const std::vector<std::string>& buildOrder() const { return buildOrder_; }
+
+    // The template in templates/<name>.json, checked by building it once; null when there is no
+    // such file (nothing logged) or it is broken (logged the first time). This is what the
+    // world's template loader calls; game code asks World::findTemplate.
+    std::shared_ptr<Template> loadTemplate(std::string_view name);
+
+    // Checks every file under the root as loading it would, with nothing run: build.json,
+    // settings.json, each scene and each template; any other file is reported as misplaced.
+    // Returns the number of broken files, each logged in one line.
+    int checkAll();
+
+  private:
+    class Templates;
+
+    World& world_;
+    std::filesystem::path root_;
+    Settings settings_;
+    std::vector<std::string> buildOrder_;
+    std::shared_ptr<Templates> templates_;
+};
+
+}  // namespace tr

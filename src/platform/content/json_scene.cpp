@@ -1,0 +1,78 @@
+#include "platform/content/json_scene.h"
+
+#include "platform/world.h"
+
+namespace tr {
+
+JsonScene::JsonScene(std::filesystem::path file, std::string name,
+                     std::shared_ptr<TemplateSource> templates)
+    : file_(std::move(file)),
+      label_(file_.string()),
+      name_(std::move(name)),
+      templates_(std::move(templates)) {}
+
+JsonScene::JsonScene(nlohmann::json doc, std::string file, std::string name,
+                     std::shared_ptr<TemplateSource> templates)
+    : label_(std::move(file)),
+      name_(std::move(name)),
+      templates_(std::move(templates)),
+      doc_(std::make_shared<const nlohmann::json>(std::move(doc))) {}
+
+std::shared_ptr<const ContentTree> JsonScene::tree(World& world, std::string& error) const {
+    if (tree_ && &tree_->types() == &world.types()) return tree_;
+    nlohmann::json doc;
+    if (doc_)
+        doc = *doc_;
+    else if (!readContentFile(file_, doc, error))
+        return nullptr;
+    auto tree = ContentTree::compile(std::move(doc), ContentKind::Scene, label_, name_,
+                                     world.types(), error);
+    if (tree) tree_ = tree;
+    return tree;
+}
+
+bool JsonScene::build(World& world, std::vector<SceneObject*>& roots) const {
+    std::string error;
+    auto t = tree(world, error);
+    if (!t || !t->build(world, templates_.get(), roots, error)) {
+        world.log().error(error);
+        return false;
+    }
+    return true;
+}
+
+bool JsonScene::check(World& world) const {
+    std::vector<SceneObject*> roots;
+    if (!build(world, roots)) return false;
+    for (SceneObject* r : roots) world.discardBuilt(*r);
+    return true;
+}
+
+JsonTemplate::JsonTemplate(std::shared_ptr<const ContentTree> tree,
+                           std::shared_ptr<TemplateSource> templates)
+    : Template(tree->name()), tree_(std::move(tree)), templates_(std::move(templates)) {}
+
+std::shared_ptr<JsonTemplate> JsonTemplate::load(World& world, nlohmann::json doc, std::string file,
+                                                 std::string name,
+                                                 std::shared_ptr<TemplateSource> templates,
+                                                 std::string& error) {
+    auto tree = ContentTree::compile(std::move(doc), ContentKind::Template, std::move(file),
+                                     std::move(name), world.types(), error);
+    if (!tree) return nullptr;
+    std::vector<SceneObject*> roots;
+    if (!tree->build(world, templates.get(), roots, error)) return nullptr;
+    for (SceneObject* r : roots) world.discardBuilt(*r);
+    return std::make_shared<JsonTemplate>(std::move(tree), std::move(templates));
+}
+
+SceneObject* JsonTemplate::build(World& world) const {
+    std::vector<SceneObject*> roots;
+    std::string error;
+    if (!tree_->build(world, templates_.get(), roots, error)) {
+        world.log().error(error);
+        return nullptr;
+    }
+    return roots.front();
+}
+
+}  // namespace tr

@@ -1,0 +1,64 @@
+// The content the game ships: every file under content/ loads through the loader with every
+// game type registered, and every scene of the build runs a frame without an error. It sits in
+// the tests of the highest layer, which link every layer src/all_types.h names.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "all_types.h"
+#include "platform/content/content_library.h"
+#include "platform/world.h"
+
+namespace tr::test {
+namespace {
+
+class ShippedContent : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        registerAllTypes();
+        tr::log().setEchoToStderr(false);
+        tr::log().clear();
+    }
+    void TearDown() override { tr::log().setEchoToStderr(true); }
+
+    std::vector<std::string> errors() const {
+        std::vector<std::string> out;
+        for (const auto& l : tr::log().lines())
+            if (l.level != LogLevel::Info) out.push_back(l.text);
+        return out;
+    }
+
+    World world;
+    ContentLibrary library{world, std::filesystem::path(TR_SOURCE_DIR) / "content"};
+};
+
+TEST_F(ShippedContent, EveryFileIsValid) {
+    EXPECT_TRUE(library.load());
+    EXPECT_EQ(library.checkAll(), 0);
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedContent, BuildStartsWithTheSplashAndHoldsTheScenesCodeNames) {
+    ASSERT_TRUE(library.load());
+    const auto& order = library.buildOrder();
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[0], "Splash");
+    EXPECT_EQ(order[1], "MainMenu");  // the splash loads the next build index
+    for (const char* named : {"GamePlay", "MenuRefueling"})
+        EXPECT_NE(std::find(order.begin(), order.end(), named), order.end()) << named;
+}
+
+TEST_F(ShippedContent, EverySceneOfTheBuildLoadsAndRuns) {
+    ASSERT_TRUE(library.load());
+    for (const auto& name : library.buildOrder()) {
+        EXPECT_TRUE(world.scenes().loadNow(name)) << name;
+        world.runFrames(2);
+        EXPECT_EQ(world.scenes().activeName(), name);
+    }
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace tr::test
