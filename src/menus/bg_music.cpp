@@ -1,0 +1,11 @@
+#include "menus/bg_music.h"
+
+#include "platform/scene_object.h"
+
+namespace tr::game {
+
+void BGMusic::onStart() {
+    object().dontDestroyOnLoad();
+}
+
+}  // namespace tr::game
