@@ -1,0 +1,56 @@
+#include "services/custom_analytics.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "core/player_prefs_manager.h"
+#include "platform/key_value_store.h"
+#include "platform/log.h"
+#include "platform/sdk/analytics_sdk.h"
+
+namespace tr::game {
+
+namespace {
+
+void levelEvent(ProgressionStatus status, char suffix, int32_t modeNumber, int32_t lvlNumber) {
+    const std::string text = fmt::format("Mode{}-L_{}_{}", modeNumber, lvlNumber, suffix);
+    gameAnalyticsSdk().progressionEvent(status, text);
+    CustomAnalytics::eventMessage(text);
+}
+
+}  // namespace
+
+AnalyticsSdk& gameAnalyticsSdk() {
+    AnalyticsSdk& sdk = analyticsSdk();
+    if (!sdk.queueFileChosen()) sdk.placeDefaultQueueBeside(PlayerPrefsManager::store());
+    return sdk;
+}
+
+void CustomAnalytics::LevelStart(int32_t modeNumber, int32_t lvlNumber) {
+    levelEvent(ProgressionStatus::Start, 'S', modeNumber, lvlNumber);
+}
+
+void CustomAnalytics::LevelComplete(int32_t modeNumber, int32_t lvlNumber) {
+    levelEvent(ProgressionStatus::Complete, 'C', modeNumber, lvlNumber);
+}
+
+void CustomAnalytics::LevelFail(int32_t modeNumber, int32_t lvlNumber) {
+    levelEvent(ProgressionStatus::Fail, 'F', modeNumber, lvlNumber);
+}
+
+void CustomAnalytics::eventMessage(std::string eventName) {
+    std::replace(eventName.begin(), eventName.end(), ' ', '_');
+    AnalyticsResult sent = gameAnalyticsSdk().designEvent(eventName);
+    if (sent.ok())
+        log().info("Analytics: " + eventName);
+    else
+        log().error("Analytics: Error in Analytics: " + sent.error);
+}
+
+int32_t CustomAnalytics::getConsentValue() {
+    if (ConsentValue <= 1) ConsentValue = PlayerPrefsManager::store().getInt("ConsentValue", 0);
+    return ConsentValue;
+}
+
+}  // namespace tr::game

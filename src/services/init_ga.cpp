@@ -1,0 +1,13 @@
+#include "services/init_ga.h"
+
+#include "platform/sdk/analytics_sdk.h"
+#include "services/custom_analytics.h"
+
+namespace tr::game {
+
+void InitGA::onStart() {
+    gameAnalyticsSdk().initialise();
+    CustomAnalytics::isInitiated = true;
+}
+
+}  // namespace tr::game
