@@ -1,0 +1,221 @@
+#include "game_session.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "all_types.h"
+#include "core/player_prefs_manager.h"
+#include "platform/console/console.h"
+#include "platform/console/script_runner.h"
+#include "platform/content/content_library.h"
+#include "platform/key_value_store.h"
+#include "platform/world.h"
+
+namespace tr::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A world with the game's content bound to it.
+struct GameWorld {
+    std::unique_ptr<World> world;
+    std::unique_ptr<ContentLibrary> content;
+    bool contentLoaded = false;
+};
+
+GameWorld makeWorld(const AppOptions& options) {
+    registerAllTypes(registry());
+    GameWorld g;
+    WorldOptions wo;
+    wo.seed = options.seed;
+    g.world = std::make_unique<World>(wo);
+    g.content = std::make_unique<ContentLibrary>(*g.world, findContentRoot(options.contentDir));
+    g.contentLoaded = g.content->load();
+    return g;
+}
+
+// The progress store of one run, installed for the game's code; reopened on request the way a
+// restart of the game would open it again.
+class StoreHolder {
+  public:
+    ~StoreHolder() {
+        game::PlayerPrefsManager::useStore(nullptr);
+        store_.reset();
+        if (!tempDir_.empty()) {
+            std::error_code ec;
+            fs::remove_all(tempDir_, ec);
+        }
+    }
+
+    // Opens the file at `path`; false, with the reason on stderr, when it cannot be opened.
+    bool open(const fs::path& path) {
+        path_ = path;
+        std::string error;
+        if (!reopen(error)) {
+            std::cerr << "tallowreach: the progress store " << path.string()
+                      << " cannot be opened: " << error << "\n";
+            return false;
+        }
+        return true;
+    }
+
+    // A fresh store file in a temporary folder of its own, removed when this holder goes.
+    bool openTemporary() {
+        std::string pattern = (fs::temp_directory_path() / "tallowreach-run-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::cerr << "tallowreach: cannot make a temporary folder for the store\n";
+            return false;
+        }
+        tempDir_ = pattern;
+        return open(tempDir_ / "progress.db");
+    }
+
+    void openInMemory() {
+        game::PlayerPrefsManager::useStore(nullptr);
+        store_ = KeyValueStore::openInMemory();
+        game::PlayerPrefsManager::useStore(store_.get());
+    }
+
+    KeyValueStore* reopen(std::string& error) {
+        game::PlayerPrefsManager::useStore(nullptr);
+        store_.reset();
+        KeyValueStoreOptions o;
+        o.path = path_;
+        StoreOpenResult r = KeyValueStore::open(o);
+        if (!r) {
+            error = r.message;
+            return nullptr;
+        }
+        store_ = std::move(r.store);
+        game::PlayerPrefsManager::useStore(store_.get());
+        return store_.get();
+    }
+
+    KeyValueStore* get() const { return store_.get(); }
+    bool persistent() const { return store_ && store_->persistent(); }
+
+  private:
+    std::unique_ptr<KeyValueStore> store_;
+    fs::path path_;
+    fs::path tempDir_;
+};
+
+// --store, else the content's setting, else the user's data folder.
+fs::path storePathFor(const AppOptions& options, const GameWorld& g) {
+    if (!options.storePath.empty()) return options.storePath;
+    if (!g.content->settings().storeFile.empty()) return g.content->settings().storeFile;
+    return defaultStorePath();
+}
+
+void bindConsole(Console& console, StoreHolder& store) {
+    if (!store.persistent()) return;
+    console.setStoreReopener([&store](std::string& error) { return store.reopen(error); });
+}
+
+bool hasDisplay() {
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(var); v && *v) return true;
+    return false;
+}
+
+}  // namespace
+
+int runGame(const AppOptions& options) {
+    std::cout << (hasDisplay() ? "tallowreach: the window front-end is not built yet; running the "
+                                 "headless demo instead\n"
+                               : "tallowreach: no display; running the headless demo (the autoplay "
+                                 "comes later)\n");
+    GameWorld g = makeWorld(options);
+    if (!g.contentLoaded) {
+        std::cerr << "tallowreach: the content in " << g.content->root().string()
+                  << " did not load; the log above says why\n";
+        return 1;
+    }
+    StoreHolder store;
+    fs::path path = storePathFor(options, g);
+    if (path.empty() || !store.open(path)) {
+        std::cout << "tallowreach: progress will not be kept this run\n";
+        store.openInMemory();
+    }
+    World& world = *g.world;
+    const auto& order = world.scenes().buildOrder();
+    if (order.empty()) {
+        std::cout << "tallowreach: the build has no scenes; nothing to run\n";
+        return 0;
+    }
+    if (!world.scenes().loadNow(order.front())) {
+        std::cerr << "tallowreach: the first scene, " << order.front() << ", did not load\n";
+        return 1;
+    }
+    Console console(world, store.get());
+    std::cout << fmt::format("scene {} loaded: {} objects\n", order.front(),
+                             world.objects().size());
+    std::cout << console.execute("tree").output << "\n";
+    constexpr int kSeconds = 5;
+    for (int s = 1; s <= kSeconds; ++s) {
+        world.runSeconds(1.0);
+        std::cout << fmt::format("{} s: scene {}, {} objects, {} log lines\n", s,
+                                 world.scenes().activeName(), world.objects().size(),
+                                 world.log().lines().size());
+    }
+    std::cout << "tallowreach: demo over\n";
+    return 0;
+}
+
+int runConsole(const AppOptions& options, const std::string& file) {
+    GameWorld g = makeWorld(options);
+    if (!g.contentLoaded)
+        std::cerr << "tallowreach: the content did not load completely; the log above says why\n";
+    StoreHolder store;
+    fs::path path = storePathFor(options, g);
+    if (path.empty()) {
+        std::cerr << "tallowreach: no place for the progress store; give --store PATH\n";
+        return 1;
+    }
+    if (!store.open(path)) return 1;
+    Console console(*g.world, store.get());
+    bindConsole(console, store);
+    ScriptOptions so;
+    so.stopAtFirstProblem = false;
+    ScriptReport report;
+    if (file.empty()) {
+        so.prompt = isatty(STDIN_FILENO) != 0;
+        report = runScript(console, std::cin, std::cout, std::cerr, so);
+    } else {
+        std::ifstream in(file);
+        if (!in) {
+            std::cerr << file << ": cannot be read\n";
+            return 1;
+        }
+        so.source = file;
+        report = runScript(console, in, std::cout, std::cerr, so);
+    }
+    return report.ok() ? 0 : 1;
+}
+
+int runScenarios(const AppOptions& options, const std::vector<std::string>& files) {
+    StoreHolder store;
+    bool opened = options.storePath.empty() ? store.openTemporary() : store.open(options.storePath);
+    if (!opened) return 1;
+    for (const std::string& file : files) {
+        // Each scenario starts from an empty log and a fresh world; the store carries over.
+        tr::log().clear();
+        GameWorld g = makeWorld(options);
+        Console console(*g.world, store.get());
+        bindConsole(console, store);
+        ScriptReport report = runScenarioFile(console, file, std::cout, std::cerr);
+        if (!report.ok()) return 1;
+        std::cout << fmt::format("{}: ok ({} commands, {} expectations)\n", file, report.commands,
+                                 report.expectations);
+    }
+    return 0;
+}
+
+}  // namespace tr::app

@@ -1,0 +1,31 @@
+#pragma once
+// What the tallowreach program does for each of its commands: start the game (for now the
+// headless demo), the QA console, and the scenario runner. main.cpp only reads the command line.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tr::app {
+
+struct AppOptions {
+    std::string storePath;   // --store; empty: the content setting, else the user's data folder
+    std::string contentDir;  // --content; empty: findContentRoot()'s choice
+    uint64_t seed = 12345;   // --seed: the world's random source
+};
+
+// No command: the game. The window front-end is not built yet, so this runs a short headless
+// demo of the first scene of the build and says so. Exit status 0, or 1 when the content or
+// the scene cannot be loaded.
+int runGame(const AppOptions& options);
+
+// The QA console: commands from `file`, or from standard input (with a "> " prompt at a
+// terminal). It goes on after a problem; the exit status is 1 if any command failed.
+int runConsole(const AppOptions& options, const std::string& file);
+
+// Runs scenario files, each in a fresh world, in order; stops at the first one that fails and
+// exits 1 after naming its file, line and what was seen. Without --store, the store is a fresh
+// temporary file that is removed afterwards.
+int runScenarios(const AppOptions& options, const std::vector<std::string>& files);
+
+}  // namespace tr::app
