@@ -183,9 +183,10 @@ class Opener {
         if (!pathExists(path_) && pathExists(wal())) {
             // Never let SQLite replay a WAL onto a database it does not belong to.
             fs::path kept = freeSideName(path_, ".orphan-wal-");
-            fs::rename(wal(), kept, ec);
+            std::error_code moved;
+            fs::rename(wal(), kept, moved);
             fs::remove(withSuffix(path_, "-shm"), ec);
-            if (!ec)
+            if (!moved)
                 log().error(
                     fmt::format("progress store {} was missing but its WAL journal was there; "
                                 "kept the journal as {} and started without it",
@@ -303,7 +304,12 @@ class Opener {
         std::string error;
         bool damaged = false;
         if (!load(c.db.get(), error, damaged)) {
-            if (damaged) return recover(error);
+            if (damaged) {
+                // Close without the checkpoint: the damaged file is kept exactly as found.
+                sqlite3_db_config(c.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+                c.db.reset();
+                return recover(error);
+            }
             return fail(StoreOpenError::CannotOpen,
                         fmt::format("progress store {} cannot be read: {}", path_.string(), error));
         }
@@ -325,7 +331,12 @@ class Opener {
         std::string error;
         bool damaged = false;
         if (!load(c.db.get(), error, damaged)) {
-            if (damaged) return recover(error);
+            if (damaged) {
+                // Close without the checkpoint: the damaged file is kept exactly as found.
+                sqlite3_db_config(c.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+                c.db.reset();
+                return recover(error);
+            }
             return fail(StoreOpenError::CannotOpen,
                         fmt::format("progress store {} cannot be read: {}", path_.string(), error));
         }
