@@ -131,16 +131,19 @@ std::string showValue(const nlohmann::json& j) {
     return j.dump();
 }
 
+namespace {
+constexpr std::pair<const char*, CompareOp> kCompareOps[] = {{"==", CompareOp::Eq},
+                                                             {"!=", CompareOp::Ne},
+                                                             {"<", CompareOp::Lt},
+                                                             {"<=", CompareOp::Le},
+                                                             {">", CompareOp::Gt},
+                                                             {">=", CompareOp::Ge},
+                                                             {"contains", CompareOp::Contains}};
+}  // namespace
+
 bool parseCompareOp(const Token& t, CompareOp& op) {
     if (t.quoted) return false;
-    static const std::pair<const char*, CompareOp> ops[] = {{"==", CompareOp::Eq},
-                                                            {"!=", CompareOp::Ne},
-                                                            {"<", CompareOp::Lt},
-                                                            {"<=", CompareOp::Le},
-                                                            {">", CompareOp::Gt},
-                                                            {">=", CompareOp::Ge},
-                                                            {"contains", CompareOp::Contains}};
-    for (const auto& [name, o] : ops)
+    for (const auto& [name, o] : kCompareOps)
         if (t.raw == name) {
             op = o;
             return true;
@@ -149,22 +152,8 @@ bool parseCompareOp(const Token& t, CompareOp& op) {
 }
 
 const char* compareOpName(CompareOp op) {
-    switch (op) {
-        case CompareOp::Eq:
-            return "==";
-        case CompareOp::Ne:
-            return "!=";
-        case CompareOp::Lt:
-            return "<";
-        case CompareOp::Le:
-            return "<=";
-        case CompareOp::Gt:
-            return ">";
-        case CompareOp::Ge:
-            return ">=";
-        case CompareOp::Contains:
-            return "contains";
-    }
+    for (const auto& [name, o] : kCompareOps)
+        if (o == op) return name;
     return "?";
 }
 
