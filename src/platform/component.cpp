@@ -1,5 +1,9 @@
 #include "platform/component.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
 #include "platform/scene_object.h"
 #include "platform/world.h"
 
@@ -31,7 +35,13 @@ const TypeInfo* Component::typeInfo() const {
 
 std::string Component::typeName() const {
     const TypeInfo* t = typeInfo();
-    return t ? t->name : typeid(*this).name();
+    if (t) return t->name;
+    // Unregistered: the readable C++ name, for messages.
+    int status = 0;
+    char* readable = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && readable ? readable : typeid(*this).name();
+    std::free(readable);
+    return out;
 }
 
 void Component::invoke(std::string_view op, float delay) {

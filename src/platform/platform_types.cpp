@@ -8,7 +8,7 @@
 namespace tr {
 
 void registerPlatformTypes(TypeRegistry& reg) {
-    reg.type<Component>("Component").op("SetEnabled", &Component::setEnabled);
+    reg.type<Component>("Component").abstract().op("SetEnabled", &Component::setEnabled);
 
     reg.type<Text>("Text")
         .base<Component>()

@@ -61,7 +61,17 @@ bool SceneManager::loadNow(std::string_view name) {
         load->framesLeft = 1;
         return true;
     }
+    supersede(name);
     return activate(std::string(name));
+}
+
+void SceneManager::supersede(std::string_view by) {
+    if (!pending_) return;
+    world_.log().infof("scene load: '{}' replaces the pending load of '{}'", by, pending_->name);
+    // Whoever waits on the old load sees it end without having loaded.
+    pending_->failed = true;
+    pending_->isDone = true;
+    pending_.reset();
 }
 
 void SceneManager::endOfFrame() {

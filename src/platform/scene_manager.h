@@ -35,7 +35,8 @@ class SceneManager {
     bool hasScene(std::string_view name) const;
 
     // Starts loading; the returned load reports progress. An unknown name or index logs one
-    // line and returns a load that has failed. A newer request replaces a pending one.
+    // line and returns a load that has failed. A newer request (or loadNow) replaces a pending
+    // one, which then reads done and failed.
     std::shared_ptr<SceneLoad> loadAsync(std::string_view name);
     std::shared_ptr<SceneLoad> loadAsync(int buildIndex);
     // Replaces the current scene at once (start-up, tests, the console).
@@ -51,6 +52,7 @@ class SceneManager {
 
   private:
     bool activate(const std::string& name);
+    void supersede(std::string_view by);
     World& world_;
     std::vector<std::string> buildOrder_;
     std::unordered_map<std::string, std::shared_ptr<SceneSource>> scenes_;

@@ -33,14 +33,16 @@ bool TypeInfo::isA(const TypeInfo& other) const {
 std::vector<std::string> TypeInfo::fieldNames() const {
     std::vector<std::string> out;
     for (const TypeInfo* t = this; t; t = t->base)
-        for (const auto& f : t->fields) out.push_back(f.name);
+        for (const auto& f : t->fields)
+            if (std::find(out.begin(), out.end(), f.name) == out.end()) out.push_back(f.name);
     return out;
 }
 
 std::vector<std::string> TypeInfo::operationNames() const {
     std::vector<std::string> out;
     for (const TypeInfo* t = this; t; t = t->base)
-        for (const auto& o : t->operations) out.push_back(o.name);
+        for (const auto& o : t->operations)
+            if (std::find(out.begin(), out.end(), o.name) == out.end()) out.push_back(o.name);
     return out;
 }
 

@@ -166,6 +166,12 @@ class TypeBuilder {
         return *this;
     }
 
+    // A type content cannot add on its own (a base that does nothing by itself).
+    TypeBuilder& abstract() {
+        info_.create = nullptr;
+        return *this;
+    }
+
     const TypeInfo& info() const { return info_; }
 
   private:

@@ -72,7 +72,9 @@ class World {
     Clock& clock() { return *clock_; }
     SceneManager& scenes() { return scenes_; }
     Input& input() { return *input_; }
+    const Input& input() const { return *input_; }
     Audio& audio() { return *audio_; }
+    const Audio& audio() const { return *audio_; }
 
     // --- frames ---
     // Runs one frame whose length comes from the clock.
@@ -108,7 +110,7 @@ class World {
     // Active objects only; an object destroyed this frame is still found until the frame ends.
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
-    // By name, or by path "/Root/Child" (a path's children may be inactive, its root not).
+    // By name, or by path "/Root/Child"; either way the object found must be active.
     SceneObject* find(std::string_view nameOrPath) const;
     // By path "/Root/Child/Leaf"; with includeInactive, inactive objects along it count too.
     SceneObject* findPath(std::string_view path, bool includeInactive) const;

@@ -202,6 +202,20 @@ TEST_F(Lifecycle, SurvivorsKeepThroughSceneLoad) {
     EXPECT_EQ(world.find("Gone"), nullptr);
 }
 
+TEST_F(Lifecycle, ANewerLoadReplacesAPendingOne) {
+    for (const char* n : {"A", "B"})
+        world.scenes().addScene(n, std::make_shared<CodeScene>([n](World& w, std::vector<SceneObject*>& roots) {
+            roots.push_back(w.createDetached(std::string("In") + n));
+        }));
+    auto first = world.scenes().loadAsync("A");
+    world.scenes().loadNow("B");
+    EXPECT_TRUE(first->isDone);
+    EXPECT_TRUE(first->failed);
+    world.runFrames(5);
+    EXPECT_EQ(world.scenes().activeName(), "B");
+    EXPECT_NE(world.find("InB"), nullptr);
+}
+
 TEST_F(Lifecycle, UnknownSceneFailsWithOneLine) {
     auto load = world.scenes().loadAsync("Nowhere");
     EXPECT_TRUE(load->failed);
