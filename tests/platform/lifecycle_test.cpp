@@ -126,12 +126,11 @@ TEST_F(Lifecycle, DestroyDuringPerFramePhaseStopsFurtherCallsThatFrame) {
     Recorder* b = make("B");
     world.step();
     journal.clear();
+    int bUpdates = 0;  // counted outside B, which is freed at the end of the frame
+    b->onUpdateDo = [&](Recorder&) { ++bUpdates; };
     a->onUpdateDo = [&](Recorder&) { world.destroy(&b->object()); };
-    int bUpdatesBefore = b->updates;
-    int bLateBefore = b->lateUpdates;
     world.step();
-    EXPECT_EQ(b->updates, bUpdatesBefore);
-    EXPECT_EQ(b->lateUpdates, bLateBefore);
+    EXPECT_EQ(bUpdates, 0);
     EXPECT_EQ(journal, (Journal{"B.disable", "B.destroy"}));
     EXPECT_EQ(world.find("B"), nullptr);
 }
@@ -204,9 +203,10 @@ TEST_F(Lifecycle, SurvivorsKeepThroughSceneLoad) {
 
 TEST_F(Lifecycle, ANewerLoadReplacesAPendingOne) {
     for (const char* n : {"A", "B"})
-        world.scenes().addScene(n, std::make_shared<CodeScene>([n](World& w, std::vector<SceneObject*>& roots) {
-            roots.push_back(w.createDetached(std::string("In") + n));
-        }));
+        world.scenes().addScene(
+            n, std::make_shared<CodeScene>([n](World& w, std::vector<SceneObject*>& roots) {
+                roots.push_back(w.createDetached(std::string("In") + n));
+            }));
     auto first = world.scenes().loadAsync("A");
     world.scenes().loadNow("B");
     EXPECT_TRUE(first->isDone);

@@ -9,8 +9,10 @@ class Stepper : public Component {
   public:
     std::vector<std::string> log;
     bool flag = false;
+    static inline int steps = 0;  // outlives a destroyed stepper
     Routine count(std::string tag, int steps) {
         for (int i = 0; i < steps; ++i) {
+            ++Stepper::steps;
             log.push_back(tag + std::to_string(i));
             co_await NextFrame{};
         }
@@ -91,8 +93,9 @@ TEST_F(RoutineTest, StopAllAndDestroy) {
     EXPECT_EQ(s->log.size(), 2u);
     s->startRoutine(s->count("c", 5));
     world.destroy(&s->object());
-    world.step();  // must not resume into a destroyed component
-    EXPECT_EQ(s->log.size(), 3u);
+    int before = Stepper::steps;
+    world.runFrames(3);  // must not resume into a destroyed component
+    EXPECT_EQ(Stepper::steps, before);
 }
 
 TEST_F(RoutineTest, ConditionIsCheckedEveryFrame) {

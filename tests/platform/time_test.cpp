@@ -128,7 +128,8 @@ TEST_P(CancelTable, PendingCalls) {
     ASSERT_EQ(r->pings, 1);
     GetParam().cancel(*r);
     world.runSeconds(1.0);
-    EXPECT_EQ(r->pings, GetParam().pingsAfter);
+    // Counted in the journal: a destroyed recorder is gone by now.
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "R.ping"), GetParam().pingsAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
