@@ -5,10 +5,11 @@
 // A layer that brings component types adds its registration call below (and its header above).
 // Whatever includes this file must link every layer it names: the app, the benchmarks and the
 // fuzzer link all layers; the check of the shipped content lives in the tests of the highest
-// layer (tests/level/content/ for now) and moves up when a layer above that one adds its line.
+// layer (tests/menus/content/ for now) and moves up when a layer above that one adds its line.
 
 #include "core/core_types.h"
 #include "level/level_types.h"
+#include "menus/menus_types.h"
 #include "platform/platform_types.h"
 #include "platform/type_registry.h"
 
@@ -18,6 +19,7 @@ inline void registerAllTypes(TypeRegistry& reg = registry()) {
     registerPlatformTypes(reg);
     game::registerCoreTypes(reg);
     game::registerLevelTypes(reg);
+    game::registerMenusTypes(reg);
 }
 
 }  // namespace tr

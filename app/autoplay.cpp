@@ -1,0 +1,132 @@
+#include "autoplay.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "all_types.h"
+#include "core/constants.h"
+#include "core/player_prefs_manager.h"
+#include "menus/autoplay/playthrough.h"
+#include "menus/main_menu_manager.h"
+#include "platform/content/content_library.h"
+#include "platform/key_value_store.h"
+#include "platform/world.h"
+
+namespace tr::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The store of the run: a new file, installed for the game's code while the run lasts.
+class FreshStore {
+  public:
+    ~FreshStore() {
+        game::PlayerPrefsManager::useStore(nullptr);
+        store_.reset();
+        if (!tempDir_.empty()) {
+            std::error_code ec;
+            fs::remove_all(tempDir_, ec);
+        }
+    }
+
+    bool open(const std::string& savePath) {
+        fs::path path;
+        if (savePath.empty()) {
+            std::string pattern =
+                (fs::temp_directory_path() / "tallowreach-autoplay-XXXXXX").string();
+            if (!mkdtemp(pattern.data())) {
+                std::cerr << "autoplay: cannot make a temporary folder for the store\n";
+                return false;
+            }
+            tempDir_ = pattern;
+            path = tempDir_ / "progress.db";
+        } else {
+            path = savePath;
+            std::error_code ec;
+            if (fs::exists(path, ec)) {
+                std::cerr << "autoplay: " << path.string()
+                          << " exists; the playthrough starts from a fresh install, so give a "
+                             "new file\n";
+                return false;
+            }
+        }
+        KeyValueStoreOptions o;
+        o.path = path;
+        StoreOpenResult r = KeyValueStore::open(o);
+        if (!r) {
+            std::cerr << "autoplay: the progress store " << path.string()
+                      << " cannot be opened: " << r.message << "\n";
+            return false;
+        }
+        store_ = std::move(r.store);
+        game::PlayerPrefsManager::useStore(store_.get());
+        std::cout << "autoplay: fresh progress store at " << path.string()
+                  << (savePath.empty() ? " (removed afterwards)" : " (kept)") << "\n";
+        return true;
+    }
+
+  private:
+    std::unique_ptr<KeyValueStore> store_;
+    fs::path tempDir_;
+};
+
+bool hasDisplay() {
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(var); v && *v) return true;
+    return false;
+}
+
+}  // namespace
+
+int runAutoplay(const AppOptions& options, const std::string& savePath) {
+    registerAllTypes(registry());
+    game::Constants::reset();
+    WorldOptions wo;
+    wo.seed = options.seed;
+    World world(wo);
+    ContentLibrary content(world, findContentRoot(options.contentDir));
+    if (!content.load()) {
+        std::cerr << "autoplay: the content in " << content.root().string()
+                  << " did not load; the log above says why\n";
+        return 1;
+    }
+    game::MainMenuManager::setLinks(content.settings().storeListingLink,
+                                    content.settings().developerPageLink);
+    // The game's own log lines are diagnostics; the playthrough's lines are what a player sees.
+    tr::log().setEchoToStderr(false);
+    FreshStore store;
+    if (!store.open(savePath)) {
+        tr::log().setEchoToStderr(true);
+        return 1;
+    }
+    game::Playthrough play(world, std::cout);
+    const bool ok = play.run();
+    tr::log().setEchoToStderr(true);
+    if (!ok) {
+        // The last few problems the game logged, for whoever looks into the failure.
+        std::vector<std::string> problems;
+        for (const auto& l : tr::log().lines())
+            if (l.level != LogLevel::Info) problems.push_back(l.text);
+        const size_t from = problems.size() > 10 ? problems.size() - 10 : 0;
+        for (size_t i = from; i < problems.size(); ++i) std::cerr << "log: " << problems[i] << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int runDefault(const AppOptions& options) {
+    std::cout << (hasDisplay() ? "tallowreach: the window front-end is not built yet; playing "
+                                 "the autoplay headless instead\n"
+                               : "tallowreach: no display; playing the autoplay headless\n");
+    return runAutoplay(options, {});
+}
+
+}  // namespace tr::app

@@ -1,0 +1,19 @@
+#pragma once
+// tallowreach autoplay [--save PATH]: a headless playthrough from the splash through Training
+// and the first Simulation level back to the main menu, on a fresh progress store (in a
+// temporary folder, removed afterwards; with --save, a new store file at PATH that is kept).
+// Prints one line per thing a player would notice; exit status 0 only if every step happened.
+
+#include <string>
+
+#include "game_session.h"
+
+namespace tr::app {
+
+int runAutoplay(const AppOptions& options, const std::string& savePath);
+
+// The game without a command: there is no window front-end yet, so it says so in one line and
+// runs the autoplay.
+int runDefault(const AppOptions& options);
+
+}  // namespace tr::app

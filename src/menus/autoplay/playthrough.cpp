@@ -1,0 +1,286 @@
+#include "menus/autoplay/playthrough.h"
+
+#include <fmt/format.h>
+
+#include "core/player_prefs_manager.h"
+#include "level/message_syatem.h"
+#include "menus/char_sel_cam_controller.h"
+#include "menus/loadlevel1.h"
+#include "menus/menu.h"
+#include "menus/mode_and_level_controller.h"
+#include "platform/key_value_store.h"
+#include "platform/scene_object.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+
+namespace tr::game {
+
+namespace {
+
+// A player looks at a new screen for a moment before tapping.
+constexpr double kLookSeconds = 0.5;
+
+const char* const kModes[] = {"Training", "Simulation", "Shooting", "Racing", "Bounty"};
+
+struct Panel {
+    const char* scene;
+    const char* path;
+    const char* label;
+};
+// Panels a player sees open and close; the mode menu and level lists say more (watchMenus).
+const Panel kPanels[] = {
+    {"MainMenu", "/Canvas/QuitPanel", "quit panel"},
+    {"CharacterSelection", "/Canvas/PlayerRelatedPanel", "cowboy page"},
+    {"CharacterSelection", "/Canvas/HorseRelatedPanel", "horse page"},
+};
+
+bool shownAt(World& w, const std::string& path) {
+    SceneObject* o = w.findPath(path, true);
+    return o && o->activeInHierarchy();
+}
+
+}  // namespace
+
+Playthrough::Playthrough(World& world, std::ostream& out) : world_(world), out_(out) {}
+
+// ---------------------------------------------------------------- the flow
+
+bool Playthrough::run() {
+    if (!world_.scenes().loadNow("Splash")) return fail("show the splash", "it did not load");
+    watchStore();  // the fresh store's values are the baseline, not news
+    watch();
+    if (!toMainMenu()) return false;
+    if (!tap("/Canvas/PlayButton", "Play")) return false;
+    if (!throughShowroom()) return false;
+    if (!chooseLevel("Training", 0)) return false;
+    if (!playLevel("Training")) return false;
+    if (!backToMainMenu()) return false;
+
+    if (!tap("/Canvas/PlayButton", "Play")) return false;
+    if (!throughShowroom()) return false;
+    if (!chooseLevel("Simulation", 0)) return false;
+    if (!playLevel("Simulation")) return false;
+    if (!backToMainMenu()) return false;
+
+    out_ << fmt::format("autoplay: every step happened ({} steps)\n", steps_);
+    return true;
+}
+
+bool Playthrough::toMainMenu() {
+    look(1.0);
+    if (!tap("/Canvas/StartButton", "Tap to start")) return false;
+    if (!waitFor("the main menu shows", [&] { return world_.scenes().activeName() == "MainMenu"; }))
+        return false;
+    return waitFor("the message box and the music are there", [&] {
+        return world_.findWithTag("MessageSystem") && world_.findWithTag("BGMusic");
+    });
+}
+
+bool Playthrough::throughShowroom() {
+    auto screen = [&] { return world_.findObjectOfType<CharSelCamController>(); };
+    if (!waitFor("the cowboy page shows", [&] {
+            return world_.scenes().activeName() == "CharacterSelection" && screen() &&
+                   shownAt(world_, "/Canvas/PlayerRelatedPanel");
+        }))
+        return false;
+    if (!shownAt(world_, "/Canvas/PlayerRelatedPanel/SelectButton"))
+        return fail("select the cowboy on show", "it is not owned (only Buy is shown)");
+    if (!tap("/Canvas/PlayerRelatedPanel/SelectButton", "Select")) return false;
+    if (!waitFor("the horse page shows", [&] {
+            return shownAt(world_, "/Canvas/HorseRelatedPanel") && screen() &&
+                   !screen()->playerSelecting;
+        }))
+        return false;
+    if (!shownAt(world_, "/Canvas/HorseRelatedPanel/SelectButton"))
+        return fail("ride the horse on show", "it is not owned (only Buy is shown)");
+    if (!tap("/Canvas/HorseRelatedPanel/SelectButton", "Ride")) return false;
+    return waitFor("the mode menu shows", [&] {
+        return world_.scenes().activeName() == "LevelSelection" &&
+               shownAt(world_, "/Canvas/ModesMenu");
+    });
+}
+
+bool Playthrough::chooseLevel(const std::string& mode, int levelButton) {
+    const std::string list = "/Canvas/" + mode + "List";
+    if (!tap("/Canvas/ModesMenu/" + mode + "Mode", mode)) return false;
+    if (!waitFor("the " + mode + " levels show", [&] { return shownAt(world_, list); }))
+        return false;
+    const std::string button = fmt::format("{}/Levels/Level{}", list, levelButton + 1);
+    if (!shownAt(world_, button + "/Unlocked"))
+        return fail("choose " + mode + " level " + std::to_string(levelButton + 1),
+                    "it shows locked");
+    if (!tap(button, fmt::format("{} level {}", mode, levelButton + 1))) return false;
+    return waitFor("the level loads", [&] { return world_.scenes().activeName() == "GamePlay"; });
+}
+
+bool Playthrough::playLevel(const std::string& mode) {
+    return fail("play the " + mode + " level", "the gameplay scene has no level to play yet");
+}
+
+bool Playthrough::backToMainMenu() {
+    return fail("back to the main menu", "there is no level-cleared menu to leave by yet");
+}
+
+// ---------------------------------------------------------------- steps
+
+void Playthrough::frame() {
+    world_.step();
+    watch();
+}
+
+void Playthrough::look(double seconds) {
+    const double until = world_.time().realtimeSinceStartup + seconds;
+    while (world_.time().realtimeSinceStartup + 1e-9 < until) frame();
+}
+
+bool Playthrough::waitFor(const std::string& step, const std::function<bool()>& done,
+                          double seconds) {
+    const double limit = seconds < 0 ? stepLimit : seconds;
+    const double start = world_.time().realtimeSinceStartup;
+    while (!done()) {
+        if (world_.time().realtimeSinceStartup - start >= limit)
+            return fail(step, fmt::format("not within {:g} s", limit));
+        frame();
+    }
+    ++steps_;
+    return true;
+}
+
+bool Playthrough::tap(const std::string& path, const std::string& label) {
+    look(kLookSeconds);  // a player looks before tapping; the screen goes on meanwhile
+    SceneObject* o = world_.findPath(path, true);
+    if (!o) return fail("tap " + label, "there is no " + path);
+    return tapButton(o, label);
+}
+
+bool Playthrough::tapButton(SceneObject* o, const std::string& label) {
+    if (!o->activeInHierarchy()) return fail("tap " + label, o->path() + " is not shown");
+    auto* button = o->getComponent<Button>();
+    if (!button) return fail("tap " + label, o->path() + " is not a button");
+    note("tap", label);
+    if (!button->click()) return fail("tap " + label, o->path() + " does not take taps");
+    ++steps_;
+    watch();
+    return true;
+}
+
+bool Playthrough::fail(const std::string& step, const std::string& why) {
+    failed_ = step;
+    out_ << fmt::format("autoplay: step {} failed: {}: {}\n", steps_ + 1, step, why);
+    return false;
+}
+
+void Playthrough::note(const std::string& kind, const std::string& what) {
+    out_ << fmt::format("[{:8.2f} s] {}: {}\n", world_.time().realtimeSinceStartup, kind, what);
+}
+
+// ---------------------------------------------------------------- what a player notices
+
+void Playthrough::watch() {
+    watchScene();
+    watchMenus();
+    watchStore();
+}
+
+void Playthrough::watchScene() {
+    const std::string& scene = world_.scenes().activeName();
+    if (scene != scene_) {
+        scene_ = scene;
+        shown_.clear();
+        showroomItem_.clear();
+        note("scene", scene);
+    }
+    std::string message;
+    if (MessageSyatem* box = MessageSyatem::instance.get()) message = box->visibleText();
+    if (message != message_) {
+        message_ = message;
+        if (!message.empty()) note("message", "\"" + message + "\"");
+    }
+}
+
+void Playthrough::watchMenus() {
+    auto changed = [&](const std::string& key, bool now) {
+        auto [it, fresh] = shown_.try_emplace(key, now);
+        if (fresh) return now;
+        if (it->second == now) return false;
+        it->second = now;
+        return now;
+    };
+
+    if (auto* loader = world_.findObjectOfType<loadlevel1>())
+        if (loader->loading && changed("loading panel", loader->loading->isOpen()))
+            note("menu", "loading panel");
+
+    for (const Panel& p : kPanels)
+        if (scene_ == p.scene && changed(p.path, shownAt(world_, p.path))) note("menu", p.label);
+
+    if (auto* screen = world_.findObjectOfType<CharSelCamController>()) {
+        const Ref<Text>& name =
+            screen->playerSelecting ? screen->playerNameText : screen->horseNameText;
+        std::string item;
+        if (name && !name->text.empty())
+            item = (screen->playerSelecting ? "cowboy " : "horse ") + name->text;
+        const bool owned =
+            screen->playerSelecting
+                ? screen->selectButtonPlayer && screen->selectButtonPlayer->activeSelf()
+                : screen->selectButtonHorse && screen->selectButtonHorse->activeSelf();
+        if (!item.empty()) item += owned ? " (owned)" : " (for sale)";
+        if (!item.empty() && item != showroomItem_) {
+            showroomItem_ = item;
+            note("showroom", item);
+        }
+    }
+
+    if (auto* ctl = world_.findObjectOfType<ModeAndLevelController>()) {
+        if (ctl->ModesMenuObj && changed("mode menu", ctl->ModesMenuObj->activeInHierarchy())) {
+            const Ref<SceneObject>* buttons[] = {&ctl->SimulationMode, &ctl->ShootingMode,
+                                                 &ctl->RacingMode, &ctl->BountyMode};
+            std::string open = "Training", locked;
+            for (int i = 0; i < 4; ++i) {
+                SceneObject* b = buttons[i]->get();
+                SceneObject* lock = b ? b->child(1) : nullptr;
+                std::string& to = lock && !lock->activeSelf() ? open : locked;
+                to += (to.empty() ? "" : ", ") + std::string(kModes[i + 1]);
+            }
+            open += ", Free roam";
+            note("menu", "mode menu (open: " + open +
+                             "; locked: " + (locked.empty() ? "none" : locked) + ")");
+        }
+        const Ref<SceneObject>* lists[] = {&ctl->TrainingLevels, &ctl->SimulationLevels,
+                                           &ctl->ShootingLevels, &ctl->RacingLevels,
+                                           &ctl->BountyLevels};
+        for (int i = 0; i < 5; ++i) {
+            SceneObject* levels = lists[i]->get();
+            if (!levels ||
+                !changed(std::string(kModes[i]) + " levels", levels->activeInHierarchy()))
+                continue;
+            int open = 0;
+            for (auto* b : levels->children()) open += b->child(0) && b->child(0)->activeSelf();
+            note("menu",
+                 fmt::format("{} levels ({} of {} open)", kModes[i], open, levels->childCount()));
+        }
+    }
+
+    if (changed("loading screen", world_.find("LoadingScreen") != nullptr))
+        note("menu", "loading screen");
+}
+
+void Playthrough::watchStore() {
+    KeyValueStore& store = PlayerPrefsManager::store();
+    auto seen = [&](const std::string& key, int now) {
+        auto [it, fresh] = ints_.try_emplace(key, now);
+        if (fresh || it->second == now) return false;
+        it->second = now;
+        return true;
+    };
+    const int before = ints_.count("cash") ? ints_["cash"] : 0;
+    if (const int cash = store.getInt("cash", 0); seen("cash", cash))
+        note("cash", fmt::format("{}$ -> {}$", before, cash));
+    for (const char* mode : kModes) {
+        const std::string key = fmt::format("Unlocked{}Levels", mode);
+        if (const int v = store.getInt(key, 0); seen(key, v))
+            note("unlock", fmt::format("{} levels 1 to {} open", mode, v + 1));
+    }
+}
+
+}  // namespace tr::game

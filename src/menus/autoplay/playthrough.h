@@ -1,0 +1,82 @@
+#pragma once
+// The autoplay: a headless player that goes through the game from the splash the way a player
+// would, by tapping the buttons on screen and riding the horse, and tells what a player would
+// notice on the way, one line each. The flow:
+//
+//   splash -> main menu -> Play -> first cowboy and first horse -> Training -> clear it ->
+//   main menu -> Play -> the same riders -> Simulation is open -> its first level -> clear it
+//   -> main menu
+//
+// Every step waits for what it expects with a time limit; the first one that does not happen
+// ends the run with a line naming it.
+//
+// Lines (docs/menus.md): "[  12.35 s] <kind>: <what>", kinds scene, tap, menu, showroom,
+// message, cash, unlock, level, ride; then "autoplay: ..." for the verdict.
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tr {
+class World;
+class SceneObject;
+}  // namespace tr
+
+namespace tr::game {
+
+class Playthrough {
+  public:
+    // Drives `world`, whose content and progress store are in place and whose scene is not
+    // loaded yet; writes its lines to `out`.
+    Playthrough(World& world, std::ostream& out);
+
+    // Runs the whole flow; true when every step happened.
+    bool run();
+    // The step that did not happen (empty after a run that passed).
+    const std::string& failedStep() const { return failed_; }
+    int stepsDone() const { return steps_; }
+
+    // Longest a single step may take, seconds of real (headless) time.
+    double stepLimit = 120;
+
+  private:
+    // --- the flow ---
+    bool toMainMenu();
+    bool throughShowroom();
+    bool chooseLevel(const std::string& mode, int levelButton);
+    bool playLevel(const std::string& mode);
+    bool backToMainMenu();
+
+    // --- steps ---
+    // Runs frames until `done` holds, watching; false (after naming the step) on time out.
+    bool waitFor(const std::string& step, const std::function<bool()>& done, double seconds = -1);
+    // Runs frames for `seconds`, watching.
+    void look(double seconds);
+    // Taps the button at `path` (must be shown and take input); false names the step.
+    bool tap(const std::string& path, const std::string& label);
+    bool tapButton(SceneObject* button, const std::string& label);
+    bool fail(const std::string& step, const std::string& why);
+    void frame();
+    void note(const std::string& kind, const std::string& what);
+
+    // --- what a player notices ---
+    void watch();
+    void watchScene();
+    void watchStore();
+    void watchMenus();
+
+    World& world_;
+    std::ostream& out_;
+    std::string failed_;
+    int steps_ = 0;
+
+    std::string scene_;
+    std::string message_;
+    std::map<std::string, int> ints_;    // watched store entries, last value seen
+    std::map<std::string, bool> shown_;  // watched panels, last state seen
+    std::string showroomItem_;
+};
+
+}  // namespace tr::game
