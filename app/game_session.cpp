@@ -16,6 +16,7 @@
 #include "platform/content/content_library.h"
 #include "platform/key_value_store.h"
 #include "platform/world.h"
+#include "window/window_front_end.h"
 
 namespace tr::app {
 
@@ -30,11 +31,12 @@ struct GameWorld {
     bool contentLoaded = false;
 };
 
-GameWorld makeWorld(const AppOptions& options) {
+GameWorld makeWorld(const AppOptions& options, bool realClock = false) {
     registerAllTypes(registry());
     GameWorld g;
     WorldOptions wo;
     wo.seed = options.seed;
+    wo.realClock = realClock;
     g.world = std::make_unique<World>(wo);
     g.content = std::make_unique<ContentLibrary>(*g.world, findContentRoot(options.contentDir));
     g.contentLoaded = g.content->load();
@@ -119,20 +121,9 @@ void bindConsole(Console& console, StoreHolder& store) {
     console.setStoreReopener([&store](std::string& error) { return store.reopen(error); });
 }
 
-bool hasDisplay() {
-    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* v = std::getenv(var); v && *v) return true;
-    return false;
-}
-
-}  // namespace
-
-int runGame(const AppOptions& options) {
-    std::cout << (hasDisplay() ? "tallowreach: the window front-end is not built yet; running the "
-                                 "headless demo instead\n"
-                               : "tallowreach: no display; running the headless demo (the autoplay "
-                                 "comes later)\n");
-    GameWorld g = makeWorld(options);
+// The game in a desktop window, on the real clock, from the first scene of the build.
+int runGameInWindow(const AppOptions& options) {
+    GameWorld g = makeWorld(options, true);
     if (!g.contentLoaded) {
         std::cerr << "tallowreach: the content in " << g.content->root().string()
                   << " did not load; the log above says why\n";
@@ -144,29 +135,21 @@ int runGame(const AppOptions& options) {
         std::cout << "tallowreach: progress will not be kept this run\n";
         store.openInMemory();
     }
-    World& world = *g.world;
-    const auto& order = world.scenes().buildOrder();
-    if (order.empty()) {
-        std::cout << "tallowreach: the build has no scenes; nothing to run\n";
-        return 0;
-    }
-    if (!world.scenes().loadNow(order.front())) {
-        std::cerr << "tallowreach: the first scene, " << order.front() << ", did not load\n";
+    const auto& order = g.world->scenes().buildOrder();
+    if (order.empty() || !g.world->scenes().loadNow(order.front())) {
+        std::cerr << "tallowreach: the first scene of the build did not load\n";
         return 1;
     }
-    Console console(world, store.get());
-    std::cout << fmt::format("scene {} loaded: {} objects\n", order.front(),
-                             world.objects().size());
-    std::cout << console.execute("tree").output << "\n";
-    constexpr int kSeconds = 5;
-    for (int s = 1; s <= kSeconds; ++s) {
-        world.runSeconds(1.0);
-        std::cout << fmt::format("{} s: scene {}, {} objects, {} log lines\n", s,
-                                 world.scenes().activeName(), world.objects().size(),
-                                 world.log().lines().size());
-    }
-    std::cout << "tallowreach: demo over\n";
-    return 0;
+    WindowOptions wo;
+    wo.maxFrames = options.windowFrames;
+    wo.screenshotPath = options.screenshot;
+    return runWindow(*g.world, wo);
+}
+
+}  // namespace
+
+int runGame(const AppOptions& options) {
+    return runGameInWindow(options);
 }
 
 int runConsole(const AppOptions& options, const std::string& file) {

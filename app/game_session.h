@@ -12,11 +12,13 @@ struct AppOptions {
     std::string storePath;   // --store; empty: the content setting, else the user's data folder
     std::string contentDir;  // --content; empty: findContentRoot()'s choice
     uint64_t seed = 12345;   // --seed: the world's random source
+    bool window = false;     // --window: the window even without DISPLAY (SDL picks the driver)
+    int windowFrames = -1;   // --window-frames: close the window after this many frames
+    std::string screenshot;  // --screenshot: save the window's last frame there (BMP)
 };
 
-// No command: the game. The window front-end is not built yet, so this runs a short headless
-// demo of the first scene of the build and says so. Exit status 0, or 1 when the content or
-// the scene cannot be loaded.
+// The game in the desktop window, from the first scene of the build. Exit status 0, or 1 when
+// the content, the scene or the window cannot be started.
 int runGame(const AppOptions& options);
 
 // The QA console: commands from `file`, or from standard input (with a "> " prompt at a

@@ -1,6 +1,6 @@
 // tallowreach: the game, the QA console and the scenario runner.
 //
-//   tallowreach                  the game (no window yet: the autoplay, with a line saying so)
+//   tallowreach                  the game: the window, or the autoplay where there is no display
 //   tallowreach autoplay [--save PATH]   a headless playthrough on a fresh store
 //   tallowreach console [FILE]   console commands from FILE or the terminal
 //   tallowreach run FILE...      scenario files; exit status 1 at the first failure
@@ -9,6 +9,7 @@
 
 #include "autoplay.h"
 #include "game_session.h"
+#include "window/window_front_end.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Tallowreach, a western riding game"};
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
     cli.add_option("--store", options.storePath, "the progress store file");
     cli.add_option("--content", options.contentDir, "the content folder");
     cli.add_option("--seed", options.seed, "seed of the random source");
+    cli.add_flag("--window", options.window, "open the window even where no display is named");
+    cli.add_option("--window-frames", options.windowFrames, "close the window after N frames");
+    cli.add_option("--screenshot", options.screenshot,
+                   "save the window's last frame to this BMP file");
     cli.fallthrough();  // the options above may also follow a subcommand
 
     std::string consoleFile;
@@ -36,5 +41,7 @@ int main(int argc, char** argv) {
     if (console->parsed()) return tr::app::runConsole(options, consoleFile);
     if (run->parsed()) return tr::app::runScenarios(options, scenarios);
     if (autoplay->parsed()) return tr::app::runAutoplay(options, savePath);
+    // No command: the window where there is a display, the headless autoplay where there is none.
+    if (options.window || tr::app::displayAvailable()) return tr::app::runGame(options);
     return tr::app::runDefault(options);
 }
