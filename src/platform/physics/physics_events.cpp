@@ -1,0 +1,271 @@
+// Pairs of touching colliders and the trigger and collision callbacks they make.
+
+#include <algorithm>
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
+#include "platform/physics/physics_internal.h"
+#include "platform/scene_object.h"
+#include "platform/world.h"
+
+namespace tr::physics_detail {
+
+namespace {
+
+BodyRec* bodyOf(const Owner& w) {
+    return w.body ? w.body : w.collider->body;
+}
+
+bool isTrigger(const Owner& w) {
+    return w.collider && w.collider->trigger;
+}
+
+bool isDynamicBody(const Owner& w) {
+    return w.body && !w.body->key.kinematic;
+}
+
+// The velocity of the body a collider moves with at a world point, as the step began.
+glm::vec3 velocityAt(const ColliderRec& r, const glm::vec3& point) {
+    if (!r.body) return glm::vec3(0);
+    const BodyRec& b = *r.body;
+    glm::vec3 arm = point - gl(b.body->getWorldTransform().getOrigin());
+    return gl(b.stepVelocity) + glm::cross(gl(b.stepAngularVelocity), arm);
+}
+
+uint64_t pairKey(uint32_t a, uint32_t b) {
+    return (static_cast<uint64_t>(a) << 32) | b;
+}
+
+}  // namespace
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    const Owner* w0 = ownerOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const Owner* w1 = ownerOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!w0 || !w1) return false;
+    BodyRec* b0 = bodyOf(*w0);
+    BodyRec* b1 = bodyOf(*w1);
+    if (b0 && b0 == b1) return false;  // two parts of one body
+    // Trigger events need a rigid body (kinematic counts) on at least one side; contacts need
+    // a dynamic body on at least one side.
+    if (isTrigger(*w0) || isTrigger(*w1)) return b0 || b1;
+    return isDynamicBody(*w0) || isDynamicBody(*w1);
+}
+
+Dispatcher::Dispatcher(btCollisionConfiguration* config, Impl& im)
+    : btCollisionDispatcher(config), impl(im) {
+    setNearCallback(&Dispatcher::nearCallback);
+}
+
+void Dispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
+                              const btDispatcherInfo& info) {
+    auto& self = static_cast<Dispatcher&>(d);
+    auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const Owner* w0 = ownerOf(o0);
+    const Owner* w1 = ownerOf(o1);
+    if (w0 && w1 && (isTrigger(*w0) || isTrigger(*w1)) && self.impl.testTriggerPair(o0, o1)) return;
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+
+namespace {
+
+struct Placed {
+    ColliderRec* rec;
+    btTransform where;
+};
+
+// The colliders a collision object stands for, where they are; false if one is not convex.
+bool placedColliders(const btCollisionObject* o, std::vector<Placed>& out) {
+    const Owner* w = ownerOf(o);
+    if (w->collider) {
+        if (!w->collider->built.shape->isConvex()) return false;
+        out.push_back({w->collider, o->getWorldTransform()});
+        return true;
+    }
+    const BodyRec& b = *w->body;
+    for (ColliderRec* part : b.parts) {
+        if (!part->built.shape->isConvex()) return false;
+        out.push_back(
+            {part, b.direct ? o->getWorldTransform()
+                            : o->getWorldTransform() * b.compound->getChildTransform(part->part)});
+    }
+    return true;
+}
+
+bool overlaps(const Placed& a, const Placed& b) {
+    auto* sa = static_cast<const btConvexShape*>(a.rec->built.shape.get());
+    auto* sb = static_cast<const btConvexShape*>(b.rec->built.shape.get());
+    btGjkEpaSolver2::sResults r;
+    btVector3 guess = b.where.getOrigin() - a.where.getOrigin();
+    if (guess.length2() < 1e-12f) guess.setValue(1, 0, 0);
+    // Distance between the shapes' cores; the margins make up the rest of each shape.
+    if (!btGjkEpaSolver2::Distance(sa, a.where, sb, b.where, guess, r))
+        return r.status == btGjkEpaSolver2::sResults::Penetrating;
+    return r.distance < sa->getMargin() + sb->getMargin();
+}
+
+}  // namespace
+
+bool Impl::testTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
+    thread_local std::vector<Placed> l0, l1;
+    l0.clear();
+    l1.clear();
+    if (!placedColliders(o0, l0) || !placedColliders(o1, l1)) return false;
+    for (const Placed& a : l0)
+        for (const Placed& b : l1)
+            if ((a.rec->trigger || b.rec->trigger) && overlaps(a, b))
+                triggerHits.push_back({a.rec, b.rec});
+    return true;
+}
+
+ColliderRec* Impl::resolve(const btCollisionObject* obj, int index) const {
+    const Owner* w = ownerOf(obj);
+    if (!w) return nullptr;
+    if (w->collider) return w->collider;
+    const auto& parts = w->body->parts;
+    if (index >= 0 && static_cast<size_t>(index) < parts.size())
+        return parts[static_cast<size_t>(index)];
+    return parts.size() == 1 ? parts[0] : nullptr;
+}
+
+bool Impl::gone(const ColliderRec& r) const {
+    return r.comp->destroyed() || r.comp->object().destroyed();
+}
+
+void Impl::forgetPairs(ColliderRec& r) {
+    if (r.pairCount == 0) return;
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        PairState& p = it->second;
+        if (p.a == &r || p.b == &r) {
+            --p.a->pairCount;
+            --p.b->pairCount;
+            it = pairs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Impl::touch(ColliderRec* c0, ColliderRec* c1, const glm::vec3& point,
+                 const glm::vec3& normal01) {
+    if (!c0 || !c1 || c0 == c1 || gone(*c0) || gone(*c1)) return;
+    const bool swap = c0->id > c1->id;
+    ColliderRec* a = swap ? c1 : c0;
+    ColliderRec* b = swap ? c0 : c1;
+    auto [it, inserted] = pairs.try_emplace(pairKey(a->id, b->id));
+    PairState& p = it->second;
+    if (inserted) {
+        p.a = a;
+        p.b = b;
+        p.trigger = a->trigger || b->trigger;
+        ++a->pairCount;
+        ++b->pairCount;
+        p.point = point;
+        p.normal = swap ? -normal01 : normal01;
+    }
+    p.seen = steps;
+}
+
+void Impl::collectPairs() {
+    ++steps;
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int n = m->getNumContacts();
+        for (int j = 0; j < n; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            ColliderRec* c0 = resolve(m->getBody0(), pt.m_index0);
+            ColliderRec* c1 = resolve(m->getBody1(), pt.m_index1);
+            if (!c0 || !c1) continue;
+            const bool trigger = c0->trigger || c1->trigger;
+            // Triggers need a real overlap; contacts count from within the slop.
+            if (pt.getDistance() > (trigger ? 0.0f : kContactSlop)) continue;
+            // Bullet's normal points from body 1 to body 0.
+            touch(c0, c1, (gl(pt.getPositionWorldOnA()) + gl(pt.getPositionWorldOnB())) * 0.5f,
+                  gl(pt.m_normalWorldOnB));
+        }
+    }
+    for (auto& [c0, c1] : triggerHits) touch(c0, c1, glm::vec3(0), glm::vec3(0, 1, 0));
+    triggerHits.clear();
+
+    events.clear();
+    auto make = [&](EventKind kind, uint64_t key, const PairState& p) {
+        PendingEvent e{};
+        e.kind = kind;
+        e.key = key;
+        e.idA = p.a->id;
+        e.idB = p.b->id;
+        e.a = p.a->comp;
+        e.b = p.b->comp;
+        auto receivers = [](const ColliderRec& r, SceneObject* out[2]) {
+            out[0] = &r.comp->object();
+            out[1] =
+                r.body && &r.body->comp->object() != out[0] ? &r.body->comp->object() : nullptr;
+        };
+        receivers(*p.a, e.receiversA);
+        receivers(*p.b, e.receiversB);
+        if (kind == EventKind::CollisionEnter) {
+            glm::vec3 rel = velocityAt(*p.b, p.point) - velocityAt(*p.a, p.point);
+            e.forA = {p.b->comp, p.b->body ? p.b->body->comp : nullptr, p.point, p.normal, rel};
+            e.forB = {p.a->comp, p.a->body ? p.a->body->comp : nullptr, p.point, -p.normal, -rel};
+        }
+        events.push_back(e);
+    };
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        PairState& p = it->second;
+        const bool ended = p.seen != steps;
+        // An overlap with a collider whose object is being destroyed ends without a word.
+        const bool silent = gone(*p.a) || gone(*p.b);
+        if (ended || silent) {
+            if (ended && !silent && p.trigger) make(EventKind::TriggerExit, it->first, p);
+            --p.a->pairCount;
+            --p.b->pairCount;
+            it = pairs.erase(it);
+            continue;
+        }
+        if (p.fresh)
+            make(p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, it->first, p);
+        else if (p.trigger)
+            make(EventKind::TriggerStay, it->first, p);
+        p.fresh = false;
+        ++it;
+    }
+    std::sort(events.begin(), events.end(), [](const PendingEvent& x, const PendingEvent& y) {
+        return x.kind != y.kind ? x.kind < y.kind : x.key < y.key;
+    });
+}
+
+void Impl::deliverEvents() {
+    // Callbacks may disable, deactivate, destroy or move anything; a collider that left the
+    // physics world (disabled or deactivated) takes part in no further event of this step.
+    auto alive = [&](const PendingEvent& e) { return byId.count(e.idA) && byId.count(e.idB); };
+    auto call = [&](SceneObject* obj, const PendingEvent& e, Collider& other,
+                    const Collision& collision) {
+        if (!obj || !alive(e)) return;
+        world.forEachLive(*obj, [&](Component& c) {
+            if (!alive(e)) return;
+            switch (e.kind) {
+                case EventKind::TriggerEnter:
+                    c.onTriggerEnter(other);
+                    break;
+                case EventKind::TriggerStay:
+                    c.onTriggerStay(other);
+                    break;
+                case EventKind::TriggerExit:
+                    c.onTriggerExit(other);
+                    break;
+                case EventKind::CollisionEnter:
+                    c.onCollisionEnter(collision);
+                    break;
+            }
+        });
+    };
+    for (size_t i = 0; i < events.size(); ++i) {
+        const PendingEvent e = events[i];
+        for (SceneObject* o : e.receiversA) call(o, e, *e.b, e.forA);
+        for (SceneObject* o : e.receiversB) call(o, e, *e.a, e.forB);
+    }
+    events.clear();
+}
+
+}  // namespace tr::physics_detail

@@ -1,0 +1,258 @@
+#pragma once
+// Private to the physics module: the Bullet objects behind the components, and the records
+// that tie them together. Nothing outside src/platform/physics includes this.
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/hinge_joint.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+
+namespace tr::physics_detail {
+
+// Contacts closer than this count as touching for collision enter, metres.
+inline constexpr float kContactSlop = 0.01f;
+
+inline btVector3 bt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline btQuaternion bt(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline glm::vec3 gl(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline glm::quat gl(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
+
+// A world pose as the transform reports it.
+struct Pose {
+    glm::vec3 position{0, 0, 0};
+    glm::quat rotation{1, 0, 0, 0};
+    bool operator==(const Pose&) const = default;
+};
+Pose worldPose(const Transform& t);
+inline btTransform bt(const Pose& p) {
+    return btTransform(bt(p.rotation), bt(p.position));
+}
+
+// What a collider's shape was built from; any change rebuilds the shape.
+struct ShapeKey {
+    ColliderGeometry::Kind kind = ColliderGeometry::Kind::Box;
+    glm::vec3 center{0, 0, 0}, size{0, 0, 0}, scale{0, 0, 0};
+    float radius = 0, height = 0;
+    int direction = 0;
+    uint32_t meshVersion = 0;
+    size_t vertexCount = 0, indexCount = 0;
+    bool operator==(const ShapeKey&) const = default;
+};
+ShapeKey shapeKey(const ColliderGeometry& g, const glm::vec3& scale);
+
+// A Bullet shape made from a collider, with its frame relative to the object's (unscaled)
+// frame.
+struct BuiltShape {
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleMesh> mesh;  // the triangles a mesh shape points into
+    btTransform offset = btTransform::getIdentity();
+};
+// The shape, or nothing with `problem` saying why (zero size, bad triangle indices, ...).
+std::optional<BuiltShape> buildShape(const ColliderGeometry& g, const glm::vec3& scale,
+                                     std::string& problem);
+
+struct BodyRec;
+struct ColliderRec;
+
+// What a Bullet collision object stands for: its user pointer. Exactly one is set.
+struct Owner {
+    BodyRec* body = nullptr;          // a rigid body; its compound shape holds its parts
+    ColliderRec* collider = nullptr;  // a collider with a collision object of its own
+};
+
+struct ColliderRec {
+    Collider* comp = nullptr;
+    uint32_t id = 0;  // new for every registration, so an old pair can never match it
+    Owner owner;
+    BodyRec* body = nullptr;  // the body it moves with, null when static
+    int part = -1;            // index in the body's compound; -1 with an object of its own
+    bool attached = false;    // placed (as a part or with its own object)
+    bool trigger = false;     // as placed
+    bool refused = false;     // the shape could not be built or placed; logged once
+    std::string refusal;      // why, to log a change of reason
+    ShapeKey key;
+    bool keyed = false;
+    BuiltShape built;
+    std::unique_ptr<btCollisionObject> object;  // the collision object of its own, if any
+    bool inWorld = false;
+    Pose synced;              // its object's world pose when last synced
+    btTransform localInBody;  // parts: the shape's frame in the body's frame
+    uint32_t pairCount = 0;   // entries in the pair table naming this collider
+    size_t index = 0;         // place in Impl::colliders
+};
+
+// The parameters of a body as last applied to Bullet.
+struct BodyKey {
+    float mass = -1;
+    bool kinematic = false, gravity = true;
+    bool freeze[6] = {false, false, false, false, false, false};
+    bool operator==(const BodyKey&) const = default;
+};
+
+struct BodyRec {
+    RigidBody* comp = nullptr;
+    Owner owner;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    // One part at the body's origin is the body's shape itself, without the compound (the
+    // common case, and cheaper to collide).
+    bool direct = false;
+    std::vector<ColliderRec*> parts;
+    bool inWorld = false;
+    bool compoundDirty = true;
+    bool keyed = false;
+    BodyKey key;
+    Pose synced;                             // its object's world pose when last synced
+    btVector3 stepVelocity{0, 0, 0};         // at the start of the latest step, m/s
+    btVector3 stepAngularVelocity{0, 0, 0};  // rad/s
+    size_t index = 0;                        // place in Impl::bodies
+};
+
+struct HingeRec {
+    HingeJoint* comp = nullptr;
+    std::unique_ptr<btHingeConstraint> constraint;
+    BodyRec* a = nullptr;
+    BodyRec* b = nullptr;
+    bool complained = false;
+    size_t index = 0;
+};
+
+// Two colliders found touching (or overlapping, for triggers); a has the lower id.
+struct PairState {
+    ColliderRec* a = nullptr;
+    ColliderRec* b = nullptr;
+    bool trigger = false;
+    bool fresh = true;  // found in the latest step for the first time
+    uint64_t seen = 0;  // the step it was last found in
+    glm::vec3 point{0, 0, 0};
+    glm::vec3 normal{0, 1, 0};  // from b towards a
+};
+
+enum class EventKind { TriggerExit = 0, TriggerEnter = 1, TriggerStay = 2, CollisionEnter = 3 };
+
+struct PendingEvent {
+    EventKind kind;
+    uint64_t key;
+    uint32_t idA, idB;
+    Collider* a;
+    Collider* b;
+    SceneObject* receiversA[2];  // a's object and a's body's object (or null)
+    SceneObject* receiversB[2];
+    Collision forA, forB;
+};
+
+// Decides which pairs of collision objects Bullet looks at (docs/physics.md, "Triggers").
+class PairFilter : public btOverlapFilterCallback {
+  public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct Impl;
+
+// Bullet's dispatcher, except that pairs with a trigger in them get a plain overlap test
+// instead of contact points (a trigger needs no penetration depth, the costly part).
+class Dispatcher : public btCollisionDispatcher {
+  public:
+    Dispatcher(btCollisionConfiguration* config, Impl& impl);
+    Impl& impl;
+
+  private:
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
+                             const btDispatcherInfo& info);
+};
+
+struct Impl {
+    Impl(World& w);
+    ~Impl();
+
+    World& world;
+    btDefaultCollisionConfiguration config;
+    Dispatcher dispatcher{&config, *this};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+    glm::vec3 gravity{0, -9.81f, 0};
+
+    std::vector<std::unique_ptr<ColliderRec>> colliders;
+    std::vector<std::unique_ptr<BodyRec>> bodies;
+    std::vector<std::unique_ptr<HingeRec>> hinges;
+    std::unordered_map<uint32_t, ColliderRec*> byId;
+    std::unordered_map<uint64_t, PairState> pairs;
+    std::vector<PendingEvent> events;
+    // Trigger overlaps the dispatcher found in the current step.
+    std::vector<std::pair<ColliderRec*, ColliderRec*>> triggerHits;
+    uint32_t nextId = 1;
+    uint64_t steps = 0;
+    bool placementDirty = true;  // a collider or body came or went: re-place colliders
+    bool aabbsStale = false;     // bodies moved in a step since the broadphase last looked
+
+    // --- registration (physics_world.cpp) ---
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void addBody(RigidBody& b);
+    void removeBody(RigidBody& b);
+    void addHinge(HingeJoint& h);
+    void removeHinge(HingeJoint& h);
+
+    // --- bringing Bullet up to date (physics_sync.cpp) ---
+    // Everything the components and transforms say, before a step or a query.
+    void prepare();
+    void placeColliders();
+    void place(ColliderRec& r, BodyRec* body, bool trigger);
+    void unplace(ColliderRec& r);
+    void rebuildShape(ColliderRec& r);
+    void refuse(ColliderRec& r, const std::string& why);
+    void addOwnObject(ColliderRec& r);
+    void removeOwnObject(ColliderRec& r);
+    void rebuildCompound(BodyRec& b);
+    void applyBodyKey(BodyRec& b);
+    void syncBody(BodyRec& b);
+    void syncParts(BodyRec& b);
+    void syncColliders();
+    void resolveHinges();
+    void dropHinges(BodyRec& b);
+    void beforeStep(float dt);
+    void writeBack();
+    void freshenAabbs();
+    BodyRec* bodyFor(const Collider& c) const;
+
+    // --- pairs and callbacks (physics_events.cpp) ---
+    void collectPairs();
+    void deliverEvents();
+    void forgetPairs(ColliderRec& r);
+    // Tests a broadphase pair with a trigger in it for overlaps, part by part; false when a
+    // shape is not convex (a mesh) and Bullet's contact points must decide.
+    bool testTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1);
+    void touch(ColliderRec* c0, ColliderRec* c1, const glm::vec3& point, const glm::vec3& normal01);
+    ColliderRec* resolve(const btCollisionObject* obj, int index) const;
+    bool gone(const ColliderRec& r) const;
+};
+
+// The body's object pose as a Bullet transform, and a collider's shape frame in world space.
+btTransform colliderWorld(const ColliderRec& r, const Pose& objectPose);
+void setUserOwner(btCollisionObject& o, Owner& owner);
+inline const Owner* ownerOf(const btCollisionObject* o) {
+    return o ? static_cast<const Owner*>(o->getUserPointer()) : nullptr;
+}
+
+}  // namespace tr::physics_detail
