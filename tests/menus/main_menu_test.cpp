@@ -85,13 +85,13 @@ TEST_F(MainMenuTest, SecondVisitMakesNoSecondMessageBoxButNewMusic) {
 
 TEST_F(MainMenuTest, PlayAndFreeRoamSetTheModeAndLoadTheSelectionScreen) {
     struct Case {
-        void (MainMenuManager::*tap)();
+        void (*tap)(MainMenuManager&);
         int modeBefore;
         int mode;
     };
     const Case cases[] = {
-        {&MainMenuManager::loadNextScene, 3, 0},  // after a Free roam game
-        {&MainMenuManager::freeRoamPlay, 0, 3},
+        {[](MainMenuManager& m) { m.loadNextScene(); }, 3, 0},  // after a Free roam game
+        {[](MainMenuManager& m) { m.freeRoamPlay(); }, 0, 3},
     };
     for (const Case& c : cases) {
         world.scenes().loadNow("MainMenu");
@@ -100,7 +100,7 @@ TEST_F(MainMenuTest, PlayAndFreeRoamSetTheModeAndLoadTheSelectionScreen) {
         Constants::ModeNumber = c.modeBefore;
         MessageSyatem::instance->showMessage("left over", 5);
         const int clicks = heard("click");
-        (menu->*c.tap)();
+        c.tap(*menu);
         EXPECT_EQ(Constants::ModeNumber, c.mode);
         EXPECT_EQ(heard("click"), clicks + 1);
         EXPECT_EQ(fadeAnimator->currentState(), "fadeIn");

@@ -151,19 +151,19 @@ TEST_F(ModeAndLevelTest, ModeOpensAtItsThresholdOfThePreviousMode) {
 
 TEST_F(ModeAndLevelTest, LockedEntriesRefuseWithTheirOwnMessage) {
     struct Case {
-        void (C::*tap)();
+        void (*tap)(C&);
         const char* text;
     };
     const Case cases[] = {
-        {&C::showSimulationLevels, "It is locked. "},
-        {&C::showShootingLevels, "It is locked."},
-        {&C::showRacingLevels, "It is locked."},
-        {&C::showBountyLevels, "It is locked."},
+        {[](C& c) { c.showSimulationLevels(); }, "It is locked. "},
+        {[](C& c) { c.showShootingLevels(); }, "It is locked."},
+        {[](C& c) { c.showRacingLevels(); }, "It is locked."},
+        {[](C& c) { c.showBountyLevels(); }, "It is locked."},
     };
     start();
     for (const Case& c : cases) {
         const int clicks = heard("click");
-        (ctl->*c.tap)();
+        c.tap(*ctl);
         EXPECT_EQ(shown(), c.text);
         EXPECT_EQ(heard("click"), clicks + 1) << "the button sound plays also when refused";
         world.runSeconds(1.0);
@@ -235,13 +235,14 @@ TEST_F(ModeAndLevelTest, BackFromBountyShowsTheModeMenuAndKeepsTheMode) {
 
 TEST_F(ModeAndLevelTest, DirectEntriesSetTheModeAndLoadTheGameplayScene) {
     struct Case {
-        void (C::*tap)();
+        void (*tap)(C&);
         int modeBefore, levelBefore;
         int mode, level;
     };
     const Case cases[] = {
-        {&C::freeRoamMode, 1, 6, 3, 6},       // Free roam keeps the level chosen earlier
-        {&C::playTrainingLevel, 4, 2, 0, 0},  // even with the Training list never opened
+        {[](C& c) { c.freeRoamMode(); }, 1, 6, 3, 6},  // Free roam keeps the level chosen earlier
+        {[](C& c) { c.playTrainingLevel(); }, 4, 2, 0,
+         0},  // even with the Training list never opened
     };
     makeMessageBox();
     for (const Case& c : cases) {
@@ -251,7 +252,7 @@ TEST_F(ModeAndLevelTest, DirectEntriesSetTheModeAndLoadTheGameplayScene) {
         Constants::ModeNumber = c.modeBefore;
         Constants::CurrentLevel = c.levelBefore;
         const int clicks = heard("click");
-        (ctl->*c.tap)();
+        c.tap(*ctl);
         EXPECT_EQ(Constants::ModeNumber, c.mode);
         EXPECT_EQ(Constants::CurrentLevel, c.level);
         EXPECT_EQ(heard("click"), clicks) << "no button sound";
