@@ -118,14 +118,31 @@ std::string parseMessage(const char* what) {
     return out;
 }
 
+// Where a number too large for the parser stands: the library names the number, not its place.
+std::string placeOfNumber(std::string_view text, std::string_view message) {
+    auto open = message.find("parsing '");
+    if (open == std::string_view::npos) return {};
+    std::string_view number = message.substr(open + 9);
+    number = number.substr(0, number.find('\''));
+    auto at = number.empty() ? std::string_view::npos : text.find(number);
+    if (at == std::string_view::npos) return {};
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < at; ++i) text[i] == '\n' ? (++line, column = 1) : ++column;
+    return fmt::format("line {}, column {}: ", line, column);
+}
+
 }  // namespace
 
 bool parseContent(std::string_view text, const std::string& file, json& out, std::string& error) {
     DuplicateKeys dup;
     try {
         out = json::parse(text.begin(), text.end(), std::ref(dup));
-    } catch (const json::exception& e) {
+    } catch (const json::parse_error& e) {
         error = content_text::oneLine(file + ": " + parseMessage(e.what()));
+        return false;
+    } catch (const json::exception& e) {
+        std::string message = parseMessage(e.what());
+        error = content_text::oneLine(file + ": " + placeOfNumber(text, message) + message);
         return false;
     }
     if (dup.found()) {
@@ -176,37 +193,64 @@ size_t ContentTree::objectCount() const {
     return objects_.size();
 }
 
+namespace {
+
+// A place in a document, spelt out as a JSON pointer only when something is wrong there.
+class At {
+  public:
+    explicit At(const std::string& pointer) : pointer_(&pointer) {}
+    At(const At& parent, std::string_view key) : parent_(&parent), key_(key) {}
+    At(const At& parent, size_t index) : parent_(&parent), index_(index), isIndex_(true) {}
+
+    std::string str() const {
+        if (!parent_) return *pointer_;
+        return parent_->str() + "/" + (isIndex_ ? std::to_string(index_) : segment(key_));
+    }
+
+  private:
+    const std::string* pointer_ = nullptr;
+    const At* parent_ = nullptr;
+    std::string_view key_;
+    size_t index_ = 0;
+    bool isIndex_ = false;
+};
+
+}  // namespace
+
 // Checks a document's shape and fills a tree; the first problem ends it with one error line.
 class TreeCompiler {
   public:
     TreeCompiler(ContentTree& tree, std::string& error) : tree_(tree), error_(error) {}
 
     bool scene(const json& doc) {
+        const std::string top;
+        const At at(top);
         if (!doc.is_object())
-            return fail("", "expected a scene {\"name\", \"objects\"}, got " + describe(doc));
+            return fail(at, "expected a scene {\"name\", \"objects\"}, got " + describe(doc));
         const json* objects = nullptr;
         bool named = false;
         for (auto it = doc.begin(); it != doc.end(); ++it) {
             const std::string& key = it.key();
+            const At here(at, key);
             if (key == "name") {
                 if (!it->is_string())
-                    return fail("/name", "expected a scene name, got " + describe(*it));
+                    return fail(here, "expected a scene name, got " + describe(*it));
                 const auto& n = it->get_ref<const std::string&>();
                 if (tree_.name_.empty())
                     tree_.name_ = n;
                 else if (n != tree_.name_)
-                    return fail("/name", "expected the scene name " + inQuotes(tree_.name_) +
-                                             ", got " + inQuotes(n));
+                    return fail(here, "expected the scene name " + inQuotes(tree_.name_) +
+                                          ", got " + inQuotes(n));
                 named = true;
             } else if (key == "objects") {
                 if (!it->is_array())
-                    return fail("/objects", "expected a list of objects, got " + describe(*it));
+                    return fail(here, "expected a list of objects, got " + describe(*it));
                 objects = &*it;
             } else {
-                return unknownKey("/" + segment(key), key, kSceneKeys, "a scene has");
+                return unknownKey(here, key, kSceneKeys, "a scene has");
             }
         }
-        if (!named) return fail("", "a scene needs a \"name\"");
+        if (!named) return fail(at, "a scene needs a \"name\"");
         if (objects)
             for (size_t i = 0; i < objects->size(); ++i)
                 if (!object((*objects)[i], "/objects/" + std::to_string(i), -1, 1, false))
@@ -217,94 +261,94 @@ class TreeCompiler {
     bool templ(const json& doc) { return object(doc, "", -1, 1, true); }
 
   private:
-    bool fail(const std::string& pointer, const std::string& what) {
-        error_ = errorLine(tree_.file_, pointer, what);
+    bool fail(const At& at, const std::string& what) {
+        error_ = errorLine(tree_.file_, at.str(), what);
         return false;
     }
 
     template <size_t N>
-    bool unknownKey(const std::string& pointer, const std::string& key,
-                    const char* const (&known)[N], const char* has) {
+    bool unknownKey(const At& at, const std::string& key, const char* const (&known)[N],
+                    const char* has) {
         std::vector<std::string> names(std::begin(known), std::end(known));
-        return fail(pointer,
-                    "unknown key " + inQuotes(key) + content_text::suggestion(key, names, has));
+        return fail(at, "unknown key " + inQuotes(key) + content_text::suggestion(key, names, has));
     }
 
-    bool vec3(const json& j, const std::string& pointer, glm::vec3& out) {
+    bool vec3(const json& j, const At& at, glm::vec3& out) {
         bool ok = j.is_array() && j.size() == 3;
         for (size_t i = 0; ok && i < 3; ++i) ok = j[i].is_number();
-        if (!ok) return fail(pointer, "expected a vector of 3 numbers, got " + describe(j));
+        if (!ok) return fail(at, "expected a vector of 3 numbers, got " + describe(j));
         out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
         return true;
     }
 
-    bool name(const json& j, const std::string& pointer, std::string& out) {
-        if (!j.is_string()) return fail(pointer, "expected a name, got " + describe(j));
+    bool name(const json& j, const At& at, std::string& out) {
+        if (!j.is_string()) return fail(at, "expected a name, got " + describe(j));
         const auto& n = j.get_ref<const std::string&>();
-        if (n.empty()) return fail(pointer, "a name may not be empty");
+        if (n.empty()) return fail(at, "a name may not be empty");
         if (n.find('/') != std::string::npos)
-            return fail(pointer, "a name may not contain '/' (it separates the names of a path)");
-        if (n == "." || n == "..") return fail(pointer, "a name may not be '.' or '..'");
+            return fail(at, "a name may not contain '/' (it separates the names of a path)");
+        if (n == "." || n == "..") return fail(at, "a name may not be '.' or '..'");
         out = n;
         return true;
     }
 
     bool object(const json& j, const std::string& pointer, int parent, int depth, bool root) {
+        const At at(pointer);
         if (!j.is_object())
-            return fail(pointer,
+            return fail(at,
                         "expected an object {\"name\", \"components\", ...}, got " + describe(j));
         if (depth > kMaxDepth)
-            return fail(pointer, fmt::format("objects are nested more than {} deep", kMaxDepth));
+            return fail(at, fmt::format("objects are nested more than {} deep", kMaxDepth));
+        const bool templateRoot = root && tree_.kind_ == ContentKind::Template;
         ContentTree::Object o;
         o.parent = parent;
-        o.pointer = pointer;
         const json* children = nullptr;
         bool named = false;
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
-            const std::string at = pointer + "/" + segment(key);
+            const At here(at, key);
             if (key == "name") {
-                if (!name(*it, at, o.name)) return false;
-                if (root && tree_.kind_ == ContentKind::Template && !tree_.name_.empty() &&
-                    o.name != tree_.name_)
-                    return fail(at, "expected the template name " + inQuotes(tree_.name_) +
-                                        ", got " + inQuotes(o.name));
+                if (!name(*it, here, o.name)) return false;
+                if (templateRoot && !tree_.name_.empty() && o.name != tree_.name_)
+                    return fail(here, "expected the template name " + inQuotes(tree_.name_) +
+                                          ", got " + inQuotes(o.name));
                 named = true;
             } else if (key == "tag") {
-                if (!it->is_string()) return fail(at, "expected a tag, got " + describe(*it));
+                if (!it->is_string()) return fail(here, "expected a tag, got " + describe(*it));
                 o.tag = it->get<std::string>();
             } else if (key == "active") {
-                if (!it->is_boolean()) return fail(at, "expected bool, got " + describe(*it));
+                if (!it->is_boolean()) return fail(here, "expected bool, got " + describe(*it));
                 o.active = it->get<bool>();
             } else if (key == "position") {
-                if (!vec3(*it, at, o.position)) return false;
+                if (!vec3(*it, here, o.position)) return false;
             } else if (key == "rotation") {
                 glm::vec3 degrees;
-                if (!vec3(*it, at, degrees)) return false;
+                if (!vec3(*it, here, degrees)) return false;
                 o.rotation = math::euler(degrees);
             } else if (key == "scale") {
-                if (!vec3(*it, at, o.scale)) return false;
+                if (!vec3(*it, here, o.scale)) return false;
             } else if (key == "components") {
                 if (!it->is_array())
-                    return fail(at, "expected a list of components, got " + describe(*it));
+                    return fail(here, "expected a list of components, got " + describe(*it));
+                o.components.reserve(it->size());
                 for (size_t i = 0; i < it->size(); ++i)
-                    if (!component((*it)[i], at + "/" + std::to_string(i), o)) return false;
+                    if (!component((*it)[i], At(here, i), o)) return false;
             } else if (key == "children") {
                 if (!it->is_array())
-                    return fail(at, "expected a list of objects, got " + describe(*it));
+                    return fail(here, "expected a list of objects, got " + describe(*it));
                 children = &*it;
             } else {
-                return unknownKey(at, key, kObjectKeys, "an object has");
+                return unknownKey(here, key, kObjectKeys, "an object has");
             }
         }
         if (!named) {
-            if (!(root && tree_.kind_ == ContentKind::Template))
-                return fail(pointer, "an object needs a \"name\"");
-            if (tree_.name_.empty()) return fail(pointer, "the template's root needs a \"name\"");
+            if (!templateRoot) return fail(at, "an object needs a \"name\"");
+            if (tree_.name_.empty()) return fail(at, "the template's root needs a \"name\"");
             o.name = tree_.name_;
         }
-        if (root && tree_.kind_ == ContentKind::Template) tree_.name_ = o.name;
+        if (templateRoot) tree_.name_ = o.name;
         const int index = static_cast<int>(tree_.objects_.size());
+        o.pointer = pointer;
         tree_.objects_.push_back(std::move(o));
         if (children)
             for (size_t i = 0; i < children->size(); ++i)
@@ -314,37 +358,39 @@ class TreeCompiler {
         return true;
     }
 
-    bool component(const json& j, const std::string& pointer, ContentTree::Object& o) {
+    bool component(const json& j, const At& at, ContentTree::Object& o) {
         if (!j.is_object())
-            return fail(pointer, "expected a component {\"type\", ...}, got " + describe(j));
+            return fail(at, "expected a component {\"type\", ...}, got " + describe(j));
         auto typeIt = j.find("type");
-        if (typeIt == j.end()) return fail(pointer, "a component needs a \"type\"");
+        if (typeIt == j.end()) return fail(at, "a component needs a \"type\"");
+        const At typeAt(at, "type");
         if (!typeIt->is_string())
-            return fail(pointer + "/type", "expected a component type, got " + describe(*typeIt));
+            return fail(typeAt, "expected a component type, got " + describe(*typeIt));
         const auto& typeName = typeIt->get_ref<const std::string&>();
         const TypeInfo* type = tree_.types_->find(typeName);
         if (!type)
-            return fail(pointer + "/type",
+            return fail(typeAt,
                         "unknown component type " + inQuotes(typeName) +
                             content_text::suggestion(typeName, tree_.types_->typeNames(), ""));
         if (!type->create)
-            return fail(pointer + "/type",
-                        "the component type " + inQuotes(typeName) + " cannot be created");
+            return fail(typeAt, "the component type " + inQuotes(typeName) + " cannot be created");
         ContentTree::Object::ComponentSpec spec{type, true, {}};
+        spec.fields.reserve(j.size());
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
-            const std::string at = pointer + "/" + segment(key);
             if (key == "type") continue;
             if (key == "enabled") {
-                if (!it->is_boolean()) return fail(at, "expected bool, got " + describe(*it));
+                if (!it->is_boolean())
+                    return fail(At(at, key), "expected bool, got " + describe(*it));
                 spec.enabled = it->get<bool>();
             } else if (type->field(key)) {
                 spec.fields.push_back({key, &*it});
             } else {
                 std::vector<std::string> fields = type->fieldNames();
                 fields.insert(fields.begin(), "enabled");
-                return fail(at, "unknown field " + inQuotes(key) + " of " + typeName +
-                                    content_text::suggestion(key, fields, "its fields are"));
+                return fail(At(at, key),
+                            "unknown field " + inQuotes(key) + " of " + typeName +
+                                content_text::suggestion(key, fields, "its fields are"));
             }
         }
         o.components.push_back(std::move(spec));
@@ -359,12 +405,20 @@ std::shared_ptr<const ContentTree> ContentTree::compile(json doc, ContentKind ki
                                                         std::string file, std::string name,
                                                         const TypeRegistry& types,
                                                         std::string& error) {
+    return compile(std::make_shared<const json>(std::move(doc)), kind, std::move(file),
+                   std::move(name), types, error);
+}
+
+std::shared_ptr<const ContentTree> ContentTree::compile(std::shared_ptr<const json> doc,
+                                                        ContentKind kind, std::string file,
+                                                        std::string name, const TypeRegistry& types,
+                                                        std::string& error) {
     std::shared_ptr<ContentTree> tree(new ContentTree());
     tree->kind_ = kind;
     tree->file_ = std::move(file);
     tree->name_ = std::move(name);
     tree->types_ = &types;
-    tree->doc_ = std::make_unique<const json>(std::move(doc));
+    tree->doc_ = std::move(doc);
     TreeCompiler compiler(*tree, error);
     bool ok =
         kind == ContentKind::Scene ? compiler.scene(*tree->doc_) : compiler.templ(*tree->doc_);

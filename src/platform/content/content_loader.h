@@ -59,6 +59,11 @@ class ContentTree {
                                                       std::string file, std::string name,
                                                       const TypeRegistry& types,
                                                       std::string& error);
+    // The same for a document that others share (the tree keeps it alive).
+    static std::shared_ptr<const ContentTree> compile(std::shared_ptr<const nlohmann::json> doc,
+                                                      ContentKind kind, std::string file,
+                                                      std::string name, const TypeRegistry& types,
+                                                      std::string& error);
 
     // Builds the tree detached in `world` and appends its roots (a template has one). False, with
     // `error` set and nothing kept, when a value does not fit its field or a reference does not
@@ -84,7 +89,7 @@ class ContentTree {
     std::string file_;
     std::string name_;
     const TypeRegistry* types_ = nullptr;
-    std::unique_ptr<const nlohmann::json> doc_;  // field values point into it
+    std::shared_ptr<const nlohmann::json> doc_;  // field values point into it
     std::vector<Object> objects_;                // depth first: a parent before its children
 };
 

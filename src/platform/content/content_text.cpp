@@ -20,11 +20,39 @@ std::string segment(std::string_view key) {
     return out;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of `s`, or 0.
+size_t utf8Length(std::string_view s) {
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    unsigned char b = byte(0);
+    size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+    if (n == 0 || s.size() < n) return 0;
+    for (size_t i = 1; i < n; ++i)
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+    if (n == 3 && ((b == 0xE0 && byte(1) < 0xA0) || (b == 0xED && byte(1) >= 0xA0))) return 0;
+    if (n == 4 && ((b == 0xF0 && byte(1) < 0x90) || (b == 0xF4 && byte(1) >= 0x90))) return 0;
+    return n;
+}
+
+}  // namespace
+
 std::string oneLine(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    for (size_t i = 0; i < text.size();) {
+        char c = text[i];
         auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80) {
+            if (size_t n = utf8Length(text.substr(i))) {
+                out.append(text.substr(i, n));
+                i += n;
+            } else {
+                out += fmt::format("\\x{:02x}", u);  // not UTF-8: written as its byte
+                ++i;
+            }
+            continue;
+        }
         if (c == '\n')
             out += "\\n";
         else if (c == '\r')
@@ -35,6 +63,7 @@ std::string oneLine(std::string_view text) {
             out += fmt::format("\\x{:02x}", u);
         else
             out += c;
+        ++i;
     }
     return out;
 }

@@ -17,7 +17,8 @@ std::string inQuotes(std::string_view text);
 // What a value is, for "expected ..., got ...": a inQuotes text, a number, true, null, "a list of
 // 2", "an object".
 std::string describe(const nlohmann::json& value);
-// Control characters written as escapes, so that a line stays one line.
+// Control characters and bytes that are not UTF-8 written as escapes, so that a line stays one
+// readable line.
 std::string oneLine(std::string_view text);
 // "<file>: <pointer>: <what>", with "/" for the document itself.
 std::string errorLine(const std::string& file, const std::string& pointer, const std::string& what);

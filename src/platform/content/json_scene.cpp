@@ -20,11 +20,12 @@ JsonScene::JsonScene(nlohmann::json doc, std::string file, std::string name,
 
 std::shared_ptr<const ContentTree> JsonScene::tree(World& world, std::string& error) const {
     if (tree_ && &tree_->types() == &world.types()) return tree_;
-    nlohmann::json doc;
-    if (doc_)
-        doc = *doc_;
-    else if (!readContentFile(file_, doc, error))
-        return nullptr;
+    std::shared_ptr<const nlohmann::json> doc = doc_;
+    if (!doc) {
+        nlohmann::json read;
+        if (!readContentFile(file_, read, error)) return nullptr;
+        doc = std::make_shared<const nlohmann::json>(std::move(read));
+    }
     auto tree = ContentTree::compile(std::move(doc), ContentKind::Scene, label_, name_,
                                      world.types(), error);
     if (tree) tree_ = tree;

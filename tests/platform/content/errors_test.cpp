@@ -34,6 +34,12 @@ std::vector<BrokenCase> brokenCases() {
         {"Truncated", R"({"name": "S")",
          "scene.json: line 1, column 13: syntax error while parsing object - unexpected end of "
          "input; expected '}'"},
+        {"NumberTooLarge",
+         R"({"name": "S", "objects": [{"name": "A", "position": [1e400, 0, 0]}]})",
+         "scene.json: line 1, column 54: number overflow parsing '1e400'"},
+        {"InvalidUtf8", "{\"name\": \"S\xff\"}",
+         "scene.json: line 1, column 12: syntax error while parsing value - invalid string: "
+         "ill-formed UTF-8 byte; last read: '\"S\\xff'"},
         {"KeyGivenTwice", R"({"name": "S", "objects": [{"name": "A", "tag": "x", "tag": "y"}]})",
          "scene.json: /objects/0/tag: the key \"tag\" is given twice"},
 

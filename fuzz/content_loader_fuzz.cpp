@@ -1,0 +1,112 @@
+// Fuzzes the content loader: any bytes, read as a scene or a template document, must give either
+// a tree built detached or exactly one error line, never a crash, a leak or undefined behaviour.
+// The document is a scene when it is an object with "objects", else a template.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "all_types.h"
+#include "platform/content/content_loader.h"
+#include "platform/event_list.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+
+namespace {
+
+// A field of every kind content can set, so that every field reader meets the input.
+class FuzzProbe : public tr::Component {
+  public:
+    int count = 0;
+    uint8_t small = 0;
+    float speed = 0;
+    bool flag = false;
+    std::string label;
+    tr::Color tint;
+    glm::vec2 v2{0, 0};
+    glm::vec3 v3{0, 0, 0};
+    glm::vec4 v4{0, 0, 0, 0};
+    std::vector<float> weights;
+    std::vector<bool> flags;
+    std::vector<tr::Ref<tr::SceneObject>> waypoints;
+    tr::Ref<tr::SceneObject> target;
+    tr::Ref<tr::Text> caption;
+    const tr::Template* spawn = nullptr;
+    std::vector<const tr::Template*> spawns;
+    tr::EventList onHit;
+    void Hit() {}
+    void SetSpeed(float) {}
+    void Say(std::string) {}
+    void Aim(tr::SceneObject*) {}
+};
+
+struct Setup {
+    Setup() {
+        tr::registerAllTypes();
+        tr::registry()
+            .type<FuzzProbe>("FuzzProbe")
+            .base<tr::Component>()
+            .field("count", &FuzzProbe::count)
+            .field("small", &FuzzProbe::small)
+            .field("speed", &FuzzProbe::speed)
+            .field("flag", &FuzzProbe::flag)
+            .field("label", &FuzzProbe::label)
+            .field("tint", &FuzzProbe::tint)
+            .field("v2", &FuzzProbe::v2)
+            .field("v3", &FuzzProbe::v3)
+            .field("v4", &FuzzProbe::v4)
+            .field("weights", &FuzzProbe::weights)
+            .field("flags", &FuzzProbe::flags)
+            .field("waypoints", &FuzzProbe::waypoints)
+            .field("target", &FuzzProbe::target)
+            .field("caption", &FuzzProbe::caption)
+            .field("spawn", &FuzzProbe::spawn)
+            .field("spawns", &FuzzProbe::spawns)
+            .field("onHit", &FuzzProbe::onHit)
+            .op("Hit", &FuzzProbe::Hit)
+            .op("SetSpeed", &FuzzProbe::SetSpeed)
+            .op("Say", &FuzzProbe::Say)
+            .op("Aim", &FuzzProbe::Aim);
+        tr::log().setEchoToStderr(false);
+    }
+};
+
+void requireOneLine(const std::string& error) {
+    if (error.empty() || error.find('\n') != std::string::npos) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Setup setup;
+    tr::log().clear();
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    nlohmann::json doc;
+    std::string error;
+    if (!tr::parseContent(text, "fuzz.json", doc, error)) {
+        requireOneLine(error);
+        return 0;
+    }
+    tr::World world;
+    world.addTemplate(std::make_shared<tr::CodeTemplate>("Crate", nullptr));
+    const bool scene = doc.is_object() && doc.contains("objects");
+    auto tree = tr::ContentTree::compile(std::move(doc),
+                                         scene ? tr::ContentKind::Scene : tr::ContentKind::Template,
+                                         "fuzz.json", "", world.types(), error);
+    if (!tree) {
+        requireOneLine(error);
+        return 0;
+    }
+    std::vector<tr::SceneObject*> roots;
+    if (!tree->build(world, nullptr, roots, error)) {
+        requireOneLine(error);
+        if (!world.objects().empty()) __builtin_trap();  // a failed build keeps nothing
+        return 0;
+    }
+    if (roots.empty() != (tree->objectCount() == 0)) __builtin_trap();
+    for (tr::SceneObject* r : roots) world.discardBuilt(*r);
+    return 0;
+}
