@@ -1,0 +1,26 @@
+#pragma once
+// Stand-in for the minimap package: a map with one marker per marked object. The game can
+// narrow the map to the player's horse alone and bring every marker back.
+
+#include "platform/component.h"
+
+namespace tr {
+
+// A marker on the minimap for its object.
+class MinimapItem : public Component {
+  public:
+    bool playerHorse = false;  // the marker of the player's horse
+    bool shown = true;         // the marker is drawn
+};
+
+// The minimap itself; its operations act on every marker in the world, hidden objects'
+// markers included.
+class Minimap : public Component {
+  public:
+    // Hides every marker except the player's horse's.
+    void ShowOnlyPlayerHorse();
+    // Shows every marker.
+    void ShowAll();
+};
+
+}  // namespace tr

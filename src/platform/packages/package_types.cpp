@@ -1,0 +1,73 @@
+#include "platform/packages/package_types.h"
+
+#include "platform/packages/horse_controller.h"
+#include "platform/packages/minimap.h"
+#include "platform/packages/offscreen_indicator.h"
+#include "platform/packages/rider_controller.h"
+#include "platform/packages/timeline.h"
+#include "platform/scene_object.h"
+#include "platform/type_registry.h"
+
+namespace tr {
+
+void registerPackageTypes(TypeRegistry& reg) {
+    reg.type<HorseController>("HorseController")
+        .base<Component>()
+        .field("speedSets", &HorseController::speedSets)
+        .field("activeState", &HorseController::activeState)
+        .op("ActivateState", &HorseController::activateState);
+    reg.type<MaterialChanger>("MaterialChanger")
+        .base<Component>()
+        .field("materialSets", &MaterialChanger::materialSets)
+        .field("current", &MaterialChanger::current)
+        .op("SetMaterialSet", &MaterialChanger::SetMaterialSet);
+    reg.type<HorseAiDriver>("HorseAiDriver")
+        .base<Component>()
+        .field("target", &HorseAiDriver::target)
+        .field("speed", &HorseAiDriver::speed)
+        .field("stoppingDistance", &HorseAiDriver::stoppingDistance)
+        .op("SetTarget", &HorseAiDriver::SetTarget);
+    reg.type<FreeLookCamera>("FreeLookCamera")
+        .base<Component>()
+        .field("view", &FreeLookCamera::view)
+        .op("SetDefaultState", &FreeLookCamera::SetDefaultState)
+        .op("SetFirstPersonView", &FreeLookCamera::SetFirstPersonView);
+
+    reg.type<RiderController>("RiderController")
+        .base<Component>()
+        .field("health", &RiderController::health)
+        .op("ChangeHealth", &RiderController::ChangeHealth)
+        .op("MeleeAttack", &RiderController::MeleeAttack);
+    reg.type<RiderInventory>("RiderInventory")
+        .base<Component>()
+        .field("items", &RiderInventory::items)
+        .op("DestroyAllItems", &RiderInventory::DestroyAllItems);
+
+    reg.type<MinimapItem>("MinimapItem")
+        .base<Component>()
+        .field("playerHorse", &MinimapItem::playerHorse)
+        .field("shown", &MinimapItem::shown);
+    reg.type<Minimap>("Minimap")
+        .base<Component>()
+        .op("ShowOnlyPlayerHorse", &Minimap::ShowOnlyPlayerHorse)
+        .op("ShowAll", &Minimap::ShowAll);
+    reg.type<OffscreenTarget>("OffscreenTarget")
+        .base<Component>()
+        .field("indicatorTag", &OffscreenTarget::indicatorTag)
+        .field("shown", &OffscreenTarget::shown);
+    reg.type<OffscreenIndicator>("OffscreenIndicator")
+        .base<Component>()
+        .field("temporaryTargets", &OffscreenIndicator::temporaryTargets)
+        .op("ShowOnlyTag", &OffscreenIndicator::ShowOnlyTag)
+        .op("ShowAll", &OffscreenIndicator::ShowAll)
+        .op("AddTemporaryTarget", &OffscreenIndicator::AddTemporaryTarget)
+        .op("RemoveTemporaryTarget", &OffscreenIndicator::RemoveTemporaryTarget);
+
+    reg.type<TimelinePlayer>("TimelinePlayer")
+        .base<Component>()
+        .field("duration", &TimelinePlayer::duration)
+        .field("onFinished", &TimelinePlayer::onFinished)
+        .field("finished", &TimelinePlayer::finished);
+}
+
+}  // namespace tr
