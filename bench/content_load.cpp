@@ -4,6 +4,8 @@
 //
 // Goal: under 5 ms from text to active scene; "ratio" is the time over 5 ms (goal: below 1).
 // The second benchmark loads a scene whose file was read and checked before, as a reload does.
+// Most of the text path is the JSON parse itself (nlohmann/json, about 1 MB of text here); the
+// check and the build detached come next, the activation is small.
 
 #include <benchmark/benchmark.h>
 
