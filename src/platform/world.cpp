@@ -61,8 +61,8 @@ void World::forEachRunnable(F&& fn) {
     // frees only happen at the end of the frame, so the list stays consistent.
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
-        const Slot& s = components_[i];
-        if (s.runnable) fn(*s.c);
+        const Slot s = components_[i];
+        if (s.runnable()) fn(*s.c());
     }
 }
 
@@ -468,8 +468,8 @@ void World::compactComponents() {
     size_t out = 0;
     for (size_t i = 0; i < components_.size(); ++i) {
         Slot s = components_[i];
-        if (!s.c) continue;
-        s.c->index_ = static_cast<uint32_t>(out);
+        if (!s.c()) continue;
+        s.c()->index_ = static_cast<uint32_t>(out);
         components_[out++] = s;
     }
     components_.resize(out);

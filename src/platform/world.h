@@ -211,7 +211,7 @@ class World {
     void registerTree(SceneObject& root);
     void setLive(Component& c, bool live);
     void setRunnable(Component& c, bool on) {
-        if (c.created_) components_[c.index_].runnable = on;
+        if (c.created_) components_[c.index_].setRunnable(on);
     }
     void createComponent(Component& c);
     void markDying(SceneObject& o);
@@ -234,12 +234,19 @@ class World {
     std::vector<std::unique_ptr<SceneObject>> owned_;  // every object, including detached builds
     std::vector<SceneObject*> objects_;                // objects in the scene, creation order
     // Created components in creation order, each with whether it gets per-frame calls (live,
-    // started, not dying). The flag sits beside the pointer so the per-frame walks touch only
-    // the components they call.
+    // started, not dying). The flag is the pointer's lowest bit (components are at least
+    // 8-aligned), so a per-frame walk reads one word per component and touches only the
+    // components it calls.
     struct Slot {
-        Component* c;
-        bool runnable;
+        uintptr_t bits = 0;
+        Slot() = default;
+        Slot(Component* c, bool runnable)
+            : bits(reinterpret_cast<uintptr_t>(c) | (runnable ? 1u : 0u)) {}
+        Component* c() const { return reinterpret_cast<Component*>(bits & ~uintptr_t(1)); }
+        bool runnable() const { return bits & 1u; }
+        void setRunnable(bool on) { bits = (bits & ~uintptr_t(1)) | (on ? 1u : 0u); }
     };
+    static_assert(alignof(Component) >= 2);
     std::vector<Slot> components_;
     std::vector<Component*> startQueue_;
     std::vector<SceneObject*> destroyQueue_;
