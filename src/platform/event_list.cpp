@@ -142,10 +142,13 @@ bool FieldCodec<EventList>::read(const nlohmann::json& j, EventList& out, Resolv
             case ValueKind::None:
                 if (!arg.is_null()) return fail(call.call + " takes no argument");
                 break;
-            case ValueKind::Int:
-                if (!arg.is_number_integer()) return fail(call.call + " takes an int argument");
-                call.arg = arg.get<int>();
+            case ValueKind::Int: {
+                int v = 0;
+                if (!FieldCodec<int>::read(arg, v, ctx, err))
+                    return fail(call.call + " takes an int argument");
+                call.arg = v;
                 break;
+            }
             case ValueKind::Float:
                 if (!arg.is_number()) return fail(call.call + " takes a float argument");
                 call.arg = arg.get<float>();

@@ -59,6 +59,9 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     static const char* name() { return "int"; }
     static bool read(const nlohmann::json& j, T& out, ResolveContext&, std::string& err) {
         if (!j.is_number_integer()) return err = "expected int", false;
+        if (j.is_number_unsigned() &&
+            j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            return err = "int out of range", false;
         auto v = j.get<int64_t>();
         if (v < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
             v > static_cast<int64_t>(std::numeric_limits<T>::max()))
@@ -72,9 +75,10 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static const char* name() { return "int"; }
-    static bool read(const nlohmann::json& j, T& out, ResolveContext&, std::string& err) {
-        if (!j.is_number_integer()) return err = "expected int", false;
-        out = static_cast<T>(j.get<int>());
+    static bool read(const nlohmann::json& j, T& out, ResolveContext& ctx, std::string& err) {
+        int v = 0;
+        if (!FieldCodec<int>::read(j, v, ctx, err)) return false;
+        out = static_cast<T>(v);
         return true;
     }
     static nlohmann::json write(T v) { return static_cast<int>(v); }

@@ -95,7 +95,7 @@ bool SceneManager::activate(const std::string& name) {
     std::vector<SceneObject*> roots;
     if (!it->second->build(world_, roots)) {
         for (auto* r : roots) world_.discardBuilt(*r);
-        world_.log().errorf("scene load: '{}' could not be built; the current scene stays", name);
+        // The source has said why in one line; the current scene stays.
         return false;
     }
     world_.destroyAllExceptSurvivors();

@@ -378,6 +378,7 @@ void World::finishDestroys() {
     }
     bool freedAny = false;
     bool componentsRemoved = false;
+    std::vector<std::unique_ptr<Component>> doomed;
     // Destruction callbacks may destroy more; keep going until nothing is queued.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         std::vector<Component*> comps;
@@ -398,19 +399,10 @@ void World::finishDestroys() {
             if (it == o.components_.end()) continue;
             if (o.animator_ == c) o.animator_ = nullptr;
             if (dynamic_cast<Animator*>(c)) --animators_;
-            std::unique_ptr<Component> doomed = std::move(*it);
+            doomed.push_back(std::move(*it));  // freed below, once nothing points at it
             o.components_.erase(it);
-            // forget it everywhere before it goes
-            if (c->pendingInvokes_) {
-                for (auto& inv : invokes_)
-                    if (inv.owner == c) inv.owner = nullptr;
-                for (auto& inv : invokesLater_)
-                    if (inv.owner == c) inv.owner = nullptr;
-            }
             components_[c->index_] = {nullptr, false};
             componentsRemoved = true;
-            std::erase(startQueue_, c);
-            doomed.reset();
         }
 
         std::vector<SceneObject*> roots;
@@ -438,8 +430,18 @@ void World::finishDestroys() {
         }
     }
     if (freedAny || componentsRemoved) {
-        std::erase(objects_, nullptr);
+        // Everything that goes now is marked dying: forget it in one pass over each list
+        // rather than once per component (a scene of thousands goes at once).
+        auto forget = [](std::vector<Invoke>& list) {
+            for (auto& inv : list)
+                if (inv.owner && inv.owner->dying_) inv.owner = nullptr;
+        };
+        forget(invokes_);
+        forget(invokesLater_);
+        std::erase_if(startQueue_, [](Component* c) { return c->dying_; });
+        std::erase_if(objects_, [](SceneObject* o) { return o->freed_; });
         compactComponents();
+        doomed.clear();
         std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& p) { return p->freed_; });
     }
 }
@@ -449,17 +451,8 @@ void World::freeObject(SceneObject* o) {
     for (auto& c : o->components_) {
         Component* raw = c.get();
         if (dynamic_cast<Animator*>(raw)) --animators_;
-        if (raw->pendingInvokes_) {
-            for (auto& inv : invokes_)
-                if (inv.owner == raw) inv.owner = nullptr;
-            for (auto& inv : invokesLater_)
-                if (inv.owner == raw) inv.owner = nullptr;
-        }
-        if (raw->startQueued_) std::erase(startQueue_, raw);
         if (raw->created_) components_[raw->index_] = {nullptr, false};
     }
-    auto it = std::find(objects_.begin(), objects_.end(), o);
-    if (it != objects_.end()) *it = nullptr;
     o->children_.clear();
     o->freed_ = true;
 }
