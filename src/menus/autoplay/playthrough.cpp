@@ -2,13 +2,22 @@
 
 #include <fmt/format.h>
 
+#include <glm/glm.hpp>
+
+#include "core/constants.h"
 #include "core/player_prefs_manager.h"
+#include "level/check_point.h"
+#include "level/death_zone.h"
+#include "level/game_controller.h"
+#include "level/level_manager.h"
 #include "level/message_syatem.h"
 #include "menus/char_sel_cam_controller.h"
 #include "menus/loadlevel1.h"
 #include "menus/menu.h"
 #include "menus/mode_and_level_controller.h"
 #include "platform/key_value_store.h"
+#include "platform/packages/horse_controller.h"
+#include "platform/physics/collider.h"
 #include "platform/scene_object.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -32,6 +41,20 @@ const Panel kPanels[] = {
     {"MainMenu", "/Canvas/QuitPanel", "quit panel"},
     {"CharacterSelection", "/Canvas/PlayerRelatedPanel", "cowboy page"},
     {"CharacterSelection", "/Canvas/HorseRelatedPanel", "horse page"},
+};
+
+// Menus a level puts up, by the name of their root object (the template's name).
+struct LevelMenu {
+    const char* root;
+    const char* label;
+};
+const LevelMenu kLevelMenus[] = {
+    {"LevelClearedMenu", "level cleared"},
+    {"LevelFailedMenu", "level failed"},
+    {"PauseMenu", "paused"},
+    {"ShootingUnlockedPanel", "Shooting unlocked"},
+    {"RacingUnlockedPanel", "Racing unlocked"},
+    {"BountyUnlockedPanel", "Bounty unlocked"},
 };
 
 bool shownAt(World& w, const std::string& path) {
@@ -102,6 +125,10 @@ bool Playthrough::throughShowroom() {
 
 bool Playthrough::chooseLevel(const std::string& mode, int levelButton) {
     const std::string list = "/Canvas/" + mode + "List";
+    look(kLookSeconds);
+    if (SceneObject* lock = world_.findPath("/Canvas/ModesMenu/" + mode + "Mode/Lock", true);
+        lock && lock->activeSelf())
+        return fail("see " + mode + " open", "its entry still shows the lock");
     if (!tap("/Canvas/ModesMenu/" + mode + "Mode", mode)) return false;
     if (!waitFor("the " + mode + " levels show", [&] { return shownAt(world_, list); }))
         return false;
@@ -114,11 +141,129 @@ bool Playthrough::chooseLevel(const std::string& mode, int levelButton) {
 }
 
 bool Playthrough::playLevel(const std::string& mode) {
-    return fail("play the " + mode + " level", "the gameplay scene has no level to play yet");
+    const std::string what = "the " + mode + " level";
+    if (!waitFor(what + " is built",
+                 [] { return GameController::instance && LevelManager::instance; }))
+        return false;
+    GameController* gc = GameController::instance.get();
+    LevelManager* level = LevelManager::instance.get();
+    if (gc->runRefused()) return fail("play " + what, "the game refused to build the run");
+    note("level", fmt::format("{} level {} starts", mode, Constants::CurrentLevel + 1));
+
+    // The intro: a player taps Skip when there is one; some levels end it by themselves.
+    if (SceneObject* intro = level->TimeLine.get(); intro && intro->activeInHierarchy()) {
+        SceneObject* skip = nullptr;
+        for (Button* b : intro->getComponentsInChildren<Button>(false)) skip = &b->object();
+        if (skip) {
+            look(1.0);
+            if (intro->activeInHierarchy() && !tapButton(skip, "Skip")) return false;
+        }
+    }
+    if (!waitFor("the intro of " + what + " ends", [&] {
+            for (const auto& o : gc->ThingsToEnableAfterSkip)
+                if (o && !o->activeInHierarchy()) return false;
+            return true;
+        }))
+        return false;
+    if (!waitFor("the horse is there", [&] { return gc->Horse && gc->Horse->activeInHierarchy(); }))
+        return false;
+
+    auto* gates = world_.findObjectOfType<CheckPointController>();
+    if (!gates) return fail("ride " + what, "it has no checkpoints to ride through");
+    // The list shrinks as the gates are ridden through.
+    while (!gates->CheckPointList.empty() && !levelOver()) {
+        Ref<SceneObject> gate = gates->CheckPointList.front();
+        if (!gate) return fail("ride " + what, "a checkpoint of its list is gone");
+        const std::string name = gate->name();
+        if (!rideTo(*gc->Horse, *gate, name)) return false;
+        note("ride", "through " + name);
+    }
+    if (!waitFor(
+            "the level-cleared menu shows", [&] { return levelOver(); }, levelStepLimit))
+        return false;
+    if (world_.find("LevelFailedMenu"))
+        return fail("clear " + what, "the level failed (\"" + message_ + "\")");
+    return true;
+}
+
+bool Playthrough::levelOver() const {
+    return world_.find("LevelClearedMenu") || world_.find("LevelFailedMenu");
+}
+
+// Rides the horse to `gate` the way a rider steers: straight at it, around the hazards (the
+// death zones) in the way, until the gate has taken the horse (it hides itself) or the level
+// has ended.
+bool Playthrough::rideTo(SceneObject& horse, SceneObject& gate, const std::string& name) {
+    auto* driver = horse.getComponent<HorseAiDriver>();
+    if (!driver) return fail("ride to " + name, "the horse cannot be steered (no HorseAiDriver)");
+    Ref<SceneObject> gateRef(&gate);
+    std::vector<glm::vec3> path =
+        pathAround(horse.transform().position(), gate.transform().position());
+    SceneObject* mark = world_.createObject("AutoplayWaypoint");
+    Ref<SceneObject> markRef(mark);
+    driver->setEnabled(true);
+    bool ok = true;
+    for (size_t i = 0; i < path.size() && ok; ++i) {
+        mark->transform().setPosition(path[i]);
+        driver->SetTarget(i + 1 < path.size() ? mark : &gate);
+        const bool last = i + 1 == path.size();
+        ok = waitFor(
+            "ride to " + name,
+            [&] {
+                if (levelOver()) return true;
+                if (last) return !gateRef || !gateRef->activeInHierarchy();
+                return driver->arrived();
+            },
+            levelStepLimit);
+    }
+    driver->SetTarget(nullptr);
+    driver->setEnabled(false);
+    if (markRef) world_.destroy(markRef.get());
+    return ok;
+}
+
+std::vector<glm::vec3> Playthrough::pathAround(const glm::vec3& from, const glm::vec3& to) const {
+    constexpr float kClearance = 4;  // metres kept between the horse and a hazard's edge
+    std::vector<glm::vec3> path;
+    glm::vec3 here = from;
+    for (auto* zone : world_.findObjectsOfType<DeathZone>()) {
+        const glm::vec3 c = zone->transform().position();
+        float radius = 1;
+        if (auto* box = zone->getComponent<BoxCollider>())
+            radius = 0.5f * glm::length(glm::vec2(box->size.x, box->size.z));
+        glm::vec2 a(here.x, here.z), b(to.x, to.z), p(c.x, c.z);
+        const glm::vec2 ab = b - a;
+        const float len2 = glm::dot(ab, ab);
+        if (len2 < 1e-6f) continue;
+        const float t = glm::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
+        const glm::vec2 nearest = a + ab * t;
+        if (glm::length(p - nearest) > radius + kClearance || t <= 0 || t >= 1) continue;
+        // Pass the hazard on the side the line already leans to.
+        glm::vec2 side(-ab.y, ab.x);
+        side = glm::normalize(side);
+        if (glm::dot(nearest - p, side) < 0) side = -side;
+        const glm::vec2 detour = p + side * (radius + kClearance + 1);
+        here = {detour.x, from.y, detour.y};
+        path.push_back(here);
+    }
+    path.push_back(to);
+    return path;
 }
 
 bool Playthrough::backToMainMenu() {
-    return fail("back to the main menu", "there is no level-cleared menu to leave by yet");
+    SceneObject* menu = world_.find("LevelClearedMenu");
+    if (!menu) return fail("back to the main menu", "there is no level-cleared menu");
+    SceneObject* button = menu->findChild("MainMenu");
+    if (!button) return fail("back to the main menu", "the level-cleared menu has no MainMenu");
+    look(kLookSeconds);
+    if (!tapButton(button, "Main Menu")) return false;
+    if (!waitFor("the main menu shows", [&] { return world_.scenes().activeName() == "MainMenu"; }))
+        return false;
+    look(kLookSeconds);
+    if (world_.findAllWithTag("MessageSystem").size() != 1)
+        return fail("one message box on the way back",
+                    fmt::format("there are {}", world_.findAllWithTag("MessageSystem").size()));
+    return waitFor("the music plays again", [&] { return world_.findWithTag("BGMusic"); });
 }
 
 // ---------------------------------------------------------------- steps
@@ -187,7 +332,9 @@ void Playthrough::watchScene() {
     if (scene != scene_) {
         scene_ = scene;
         shown_.clear();
+        ints_.erase("horse health");
         showroomItem_.clear();
+        settling_ = true;
         note("scene", scene);
     }
     std::string message;
@@ -199,6 +346,12 @@ void Playthrough::watchScene() {
 }
 
 void Playthrough::watchMenus() {
+    // A scene activates at the end of a frame and its objects start in the next one: until then
+    // the screens show what their content lays out, not what the game has made of it.
+    if (settling_) {
+        settling_ = false;
+        return;
+    }
     auto changed = [&](const std::string& key, bool now) {
         auto [it, fresh] = shown_.try_emplace(key, now);
         if (fresh) return now;
@@ -258,6 +411,18 @@ void Playthrough::watchMenus() {
             for (auto* b : levels->children()) open += b->child(0) && b->child(0)->activeSelf();
             note("menu",
                  fmt::format("{} levels ({} of {} open)", kModes[i], open, levels->childCount()));
+        }
+    }
+
+    for (const LevelMenu& m : kLevelMenus)
+        if (changed(m.root, world_.find(m.root) != nullptr)) note("menu", m.label);
+    if (auto* gc = GameController::instance.get(); gc && scene_ == "GamePlay") {
+        if (gc->healthSlider) {
+            const int health = static_cast<int>(gc->healthSlider->value());
+            auto [it, fresh] = ints_.try_emplace("horse health", health);
+            if (!fresh && health < it->second)
+                note("level", fmt::format("the horse is hit, health {}", health));
+            it->second = health;
         }
     }
 

@@ -13,6 +13,8 @@
 // Lines (docs/menus.md): "[  12.35 s] <kind>: <what>", kinds scene, tap, menu, showroom,
 // message, cash, unlock, level, ride; then "autoplay: ..." for the verdict.
 
+#include <glm/glm.hpp>
+
 #include <functional>
 #include <map>
 #include <ostream>
@@ -38,8 +40,10 @@ class Playthrough {
     const std::string& failedStep() const { return failed_; }
     int stepsDone() const { return steps_; }
 
-    // Longest a single step may take, seconds of real (headless) time.
-    double stepLimit = 120;
+    // Longest a menu step may take (its waits are under a second, a load a few frames), and
+    // longest a step inside a level may take; seconds of real (headless) time.
+    double stepLimit = 10;
+    double levelStepLimit = 300;
 
   private:
     // --- the flow ---
@@ -48,6 +52,10 @@ class Playthrough {
     bool chooseLevel(const std::string& mode, int levelButton);
     bool playLevel(const std::string& mode);
     bool backToMainMenu();
+    bool levelOver() const;
+    bool rideTo(SceneObject& horse, SceneObject& gate, const std::string& name);
+    // Waypoints from `from` to `to` that keep clear of the level's hazards; ends with `to`.
+    std::vector<glm::vec3> pathAround(const glm::vec3& from, const glm::vec3& to) const;
 
     // --- steps ---
     // Runs frames until `done` holds, watching; false (after naming the step) on time out.
@@ -77,6 +85,7 @@ class Playthrough {
     std::map<std::string, int> ints_;    // watched store entries, last value seen
     std::map<std::string, bool> shown_;  // watched panels, last state seen
     std::string showroomItem_;
+    bool settling_ = false;  // the scene was activated this frame
 };
 
 }  // namespace tr::game
