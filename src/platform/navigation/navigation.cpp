@@ -228,6 +228,35 @@ bool Impl::pending(const AgentRec& r) const {
            ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
+float Impl::pathDistance(const glm::vec3& from, const glm::vec3& to) const {
+    auto a = nearest(from, glm::vec3(2.0f, 4.0f, 2.0f));
+    auto b = nearest(to, glm::vec3(2.0f, 4.0f, 2.0f));
+    dtPolyRef polys[kMaxPathPolys];
+    int n = 0;
+    if (!a || !b ||
+        dtStatusFailed(query->findPath(a->first, b->first, &a->second.x, &b->second.x, &filter,
+                                       polys, &n, kMaxPathPolys)) ||
+        n == 0)
+        return glm::distance(from, to);
+    glm::vec3 end = b->second;
+    if (polys[n - 1] != b->first)
+        query->closestPointOnPoly(polys[n - 1], &b->second.x, &end.x, nullptr);
+    return straightLength(from, end, polys, n);
+}
+
+float Impl::straightLength(const glm::vec3& from, const glm::vec3& to, const dtPolyRef* polys,
+                           int n) const {
+    float pts[kMaxPathPolys * 3];
+    int np = 0;
+    if (dtStatusFailed(query->findStraightPath(&from.x, &to.x, polys, n, pts, nullptr, nullptr, &np,
+                                               kMaxPathPolys)) ||
+        np == 0)
+        return glm::distance(from, to);
+    float total = glm::distance(from, gl(pts));
+    for (int i = 1; i < np; ++i) total += glm::distance(gl(pts + (i - 1) * 3), gl(pts + i * 3));
+    return total;
+}
+
 float Impl::remaining(const AgentRec& r) const {
     const NavMeshAgent& a = *r.comp;
     const dtCrowdAgent* ag = crowdAgent(r);
@@ -235,17 +264,10 @@ float Impl::remaining(const AgentRec& r) const {
     glm::vec3 here = ag ? gl(ag->npos) : a.transform().position() - glm::vec3(0, a.baseOffset, 0);
     // An agent that arrived stands within a few centimetres of the end of its path.
     if (!ag || pending(r) || !query || a.arrived_) return glm::distance(here, a.destination_);
-    float pts[kMaxPathPolys * 3];
-    int n = 0;
+    // A stopped agent has let its corridor go: the way is searched again.
+    if (a.stopped_) return pathDistance(here, a.destination_);
     const dtPathCorridor& c = ag->corridor;
-    if (dtStatusFailed(query->findStraightPath(ag->npos, c.getTarget(), c.getPath(),
-                                               c.getPathCount(), pts, nullptr, nullptr, &n,
-                                               kMaxPathPolys)) ||
-        n == 0)
-        return glm::distance(here, a.destination_);
-    float total = glm::distance(here, gl(pts));
-    for (int i = 1; i < n; ++i) total += glm::distance(gl(pts + (i - 1) * 3), gl(pts + i * 3));
-    return total;
+    return straightLength(here, gl(c.getTarget()), c.getPath(), c.getPathCount());
 }
 
 void Impl::writeTransform(AgentRec& r, float dt) {
@@ -259,6 +281,41 @@ void Impl::writeTransform(AgentRec& r, float dt) {
     if (a.updateRotation && glm::length(flat) > 0.1f)
         t.setRotation(math::rotateTowards(t.rotation(), math::lookRotation(flat),
                                           std::max(0.0f, a.angularSpeed) * dt));
+}
+
+void Impl::settleArrivals() {
+    for (auto& rp : agents) {
+        AgentRec& r = *rp;
+        NavMeshAgent& a = *r.comp;
+        dtCrowdAgent* ag = editableAgent(r);
+        if (!ag || !a.hasDestination_ || a.stopped_ || a.arrived_ ||
+            ag->targetState != DT_CROWDAGENT_TARGET_VALID)
+            continue;
+        float left = 1e9f;
+        if (ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) {
+            // Near the end of its path: the corners reach it.
+            left = glm::distance(gl(ag->npos), gl(ag->cornerVerts));
+            for (int i = 1; i < ag->ncorners; ++i)
+                left +=
+                    glm::distance(gl(ag->cornerVerts + (i - 1) * 3), gl(ag->cornerVerts + i * 3));
+        }
+        if (left <= std::max(a.stoppingDistance, kArriveDistance)) {
+            a.arrived_ = true;
+            halt(r);
+            continue;
+        }
+        // Within two radii of the end an agent walks straight in: steering round the mesh's
+        // edges would keep it from an end that lies on one.
+        const bool closing = left < 2 * std::max(a.radius, 0.1f);
+        const unsigned char flags = ag->params.updateFlags;
+        const unsigned char want =
+            closing ? flags & ~DT_CROWD_OBSTACLE_AVOIDANCE : paramsFor(a).updateFlags;
+        if (want != flags) {
+            dtCrowdAgentParams p = ag->params;
+            p.updateFlags = want;
+            crowd->updateAgentParameters(r.crowdIndex, &p);
+        }
+    }
 }
 
 }  // namespace navigation_detail
@@ -437,26 +494,8 @@ void Navigation::frameStep(float dt) {
         }
     }
     im.crowd->update(dt, nullptr);
-    for (auto& rp : im.agents) {
-        auto& r = *rp;
-        NavMeshAgent& a = *r.comp;
-        const dtCrowdAgent* ag = im.crowdAgent(r);
-        if (!ag) continue;
-        if (a.hasDestination_ && !a.stopped_ && !a.arrived_ &&
-            ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners > 0 &&
-            (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) {
-            // Near the end of its path: the corners reach it.
-            float left = glm::distance(gl(ag->npos), gl(ag->cornerVerts));
-            for (int i = 1; i < ag->ncorners; ++i)
-                left +=
-                    glm::distance(gl(ag->cornerVerts + (i - 1) * 3), gl(ag->cornerVerts + i * 3));
-            if (left <= std::max(a.stoppingDistance, navigation_detail::kArriveDistance)) {
-                a.arrived_ = true;
-                im.halt(r);
-            }
-        }
-        im.writeTransform(r, dt);
-    }
+    im.settleArrivals();
+    for (auto& rp : im.agents) im.writeTransform(*rp, dt);
 }
 
 }  // namespace tr

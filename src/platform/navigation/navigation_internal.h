@@ -96,6 +96,13 @@ struct Impl {
     void halt(AgentRec& r);
     void writeTransform(AgentRec& r, float dt);
     float remaining(const AgentRec& r) const;
+    // Metres along a path searched now between two points (straight when there is none).
+    float pathDistance(const glm::vec3& from, const glm::vec3& to) const;
+    float straightLength(const glm::vec3& from, const glm::vec3& to, const dtPolyRef* polys,
+                         int n) const;
+    // After the crowd moved: agents at the end of their path stop; those close to it walk
+    // straight in.
+    void settleArrivals();
     bool pending(const AgentRec& r) const;
     const dtCrowdAgent* crowdAgent(const AgentRec& r) const;
     dtCrowdAgent* editableAgent(AgentRec& r);

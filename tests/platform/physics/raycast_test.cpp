@@ -60,6 +60,13 @@ TEST_F(Raycasts, FirstHitWithinTheDistance) {
          TriggerHits::Collide,
          "Zone",
          1.5f},
+        {"from inside a post",
+         {5, 0, 0},
+         {1, 0, 0},
+         kRayUnlimited,
+         TriggerHits::Ignore,
+         "Mid",
+         4.5f},
         {"negative distance", {0, 0, 0}, {1, 0, 0}, -1, TriggerHits::Ignore, nullptr, 0},
     };
     for (const Case& c : cases) {
