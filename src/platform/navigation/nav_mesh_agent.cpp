@@ -17,15 +17,13 @@ void NavMeshAgent::onDisable() {
     if (auto* nav = world().system<Navigation>()) nav->remove(*this);
 }
 
-namespace {
-navigation_detail::Impl* implOf(const NavMeshAgent& a) {
-    auto* nav = a.world().system<Navigation>();
-    return nav ? &nav->impl() : nullptr;
+navigation_detail::Impl* NavMeshAgent::nav() const {
+    auto* n = world().system<Navigation>();
+    return n ? n->impl_.get() : nullptr;
 }
-}  // namespace
 
 bool NavMeshAgent::setDestination(const glm::vec3& target) {
-    navigation_detail::Impl* im = implOf(*this);
+    navigation_detail::Impl* im = nav();
     const char* why = nullptr;
     std::optional<std::pair<dtPolyRef, glm::vec3>> hit;
     if (!rec_ || !im || rec_->crowdIndex < 0)
@@ -51,37 +49,37 @@ bool NavMeshAgent::setDestination(const glm::vec3& target) {
 }
 
 bool NavMeshAgent::hasPath() const {
-    navigation_detail::Impl* im = implOf(*this);
+    navigation_detail::Impl* im = nav();
     if (!im || !rec_ || !hasDestination_) return false;
     const dtCrowdAgent* ag = im->crowdAgent(*rec_);
     return ag && !im->pending(*rec_) && ag->targetState != DT_CROWDAGENT_TARGET_FAILED;
 }
 
 bool NavMeshAgent::pathPending() const {
-    navigation_detail::Impl* im = implOf(*this);
+    navigation_detail::Impl* im = nav();
     return im && rec_ && im->pending(*rec_);
 }
 
 float NavMeshAgent::remainingDistance() const {
-    navigation_detail::Impl* im = implOf(*this);
+    navigation_detail::Impl* im = nav();
     if (!hasDestination_) return 0;
     if (!im || !rec_) return glm::distance(transform().position(), destination_);
     return im->remaining(*rec_);
 }
 
 glm::vec3 NavMeshAgent::velocity() const {
-    navigation_detail::Impl* im = implOf(*this);
+    navigation_detail::Impl* im = nav();
     const dtCrowdAgent* ag = im && rec_ ? im->crowdAgent(*rec_) : nullptr;
     return ag ? gl(ag->vel) : glm::vec3(0);
 }
 
 void NavMeshAgent::setVelocity(const glm::vec3& v) {
-    navigation_detail::Impl* im = implOf(*this);
+    navigation_detail::Impl* im = nav();
     if (dtCrowdAgent* ag = im && rec_ ? im->editableAgent(*rec_) : nullptr) dtVcopy(ag->vel, &v.x);
 }
 
 glm::vec3 NavMeshAgent::desiredVelocity() const {
-    navigation_detail::Impl* im = implOf(*this);
+    navigation_detail::Impl* im = nav();
     const dtCrowdAgent* ag = im && rec_ ? im->crowdAgent(*rec_) : nullptr;
     return ag ? gl(ag->nvel) : glm::vec3(0);
 }
@@ -89,7 +87,7 @@ glm::vec3 NavMeshAgent::desiredVelocity() const {
 void NavMeshAgent::setStopped(bool on) {
     if (stopped_ == on) return;
     stopped_ = on;
-    navigation_detail::Impl* im = implOf(*this);
+    navigation_detail::Impl* im = nav();
     if (!im || !rec_) return;
     if (on)
         im->halt(*rec_);
@@ -100,7 +98,7 @@ void NavMeshAgent::setStopped(bool on) {
 void NavMeshAgent::resetPath() {
     hasDestination_ = false;
     arrived_ = false;
-    navigation_detail::Impl* im = implOf(*this);
+    navigation_detail::Impl* im = nav();
     if (im && rec_) {
         im->halt(*rec_);
         rec_->stale = false;
@@ -108,13 +106,13 @@ void NavMeshAgent::resetPath() {
 }
 
 bool NavMeshAgent::isOnNavMesh() const {
-    navigation_detail::Impl* im = implOf(*this);
+    navigation_detail::Impl* im = nav();
     const dtCrowdAgent* ag = im && rec_ ? im->crowdAgent(*rec_) : nullptr;
     return ag && ag->state == DT_CROWDAGENT_STATE_WALKING;
 }
 
 bool NavMeshAgent::warp(const glm::vec3& position) {
-    navigation_detail::Impl* im = implOf(*this);
+    navigation_detail::Impl* im = nav();
     if (!im || !rec_) return false;
     auto hit = im->nearest(position, glm::vec3(2.0f, 4.0f, 2.0f));
     if (!hit) return false;

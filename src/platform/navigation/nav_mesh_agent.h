@@ -67,6 +67,8 @@ class NavMeshAgent : public Component {
   private:
     friend struct navigation_detail::Impl;
     friend class Navigation;
+    // The navigation system's insides, null when the world has none.
+    navigation_detail::Impl* nav() const;
     navigation_detail::AgentRec* rec_ = nullptr;
     glm::vec3 destination_{0, 0, 0};
     bool hasDestination_ = false;

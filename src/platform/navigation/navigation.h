@@ -75,9 +75,9 @@ class Navigation : public WorldSystem {
     // --- used by NavMeshAgent ---
     void add(NavMeshAgent& a);
     void remove(NavMeshAgent& a);
-    navigation_detail::Impl& impl() { return *impl_; }
 
   private:
+    friend class NavMeshAgent;
     std::unique_ptr<navigation_detail::Impl> impl_;
 };
 

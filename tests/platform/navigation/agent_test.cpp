@@ -181,6 +181,21 @@ TEST_F(Agents, AgentsKeepApart) {
     EXPECT_NEAR(b->transform().position().x, -6, 0.2);
 }
 
+TEST_F(Agents, DisabledAgentStandsAndWalksOnWhenEnabled) {
+    NavMeshAgent* a = agent("Walker", {-6, 0, -8});
+    a->setDestination({6, 0, -8});
+    frames(30);
+    a->setEnabled(false);
+    const glm::vec3 at = a->transform().position();
+    EXPECT_FALSE(a->isOnNavMesh());
+    frames(60);
+    EXPECT_EQ(a->transform().position(), at);
+    a->setEnabled(true);
+    EXPECT_TRUE(a->isOnNavMesh());
+    frames(300);
+    EXPECT_NEAR(a->transform().position().x, 6, 0.1);
+}
+
 TEST_F(Agents, ParametersChangedWhileWalking) {
     NavMeshAgent* a = agent("Walker", {-6, 0, -8});
     a->setDestination({6, 0, -8});
