@@ -74,6 +74,17 @@ TEST_F(TimerTest, TimesOutOnceInASimulationLevel) {
     EXPECT_EQ(message(), "") << "the message hides 3 s later, behind the menu";
 }
 
+TEST_F(TimerTest, ATimerThatStartsBlinkingAtZeroFailsOneFrameLater) {
+    startWith(0.01f);
+    world.step();
+    EXPECT_TRUE(timer->isInvoking("turnon"));
+    EXPECT_FALSE(timer->gameOverCalled) << "the frame the blink starts never fails the level";
+    world.step();
+    EXPECT_TRUE(timer->gameOverCalled);
+    EXPECT_EQ(count("GameOverMenu"), 1);
+    EXPECT_EQ(timerText(), "00:00");
+}
+
 TEST_F(TimerTest, FreeRoamTimeOutFailsTheMissionAndReArms) {
     startRun(3, 0);
     timer = TimeController::instance.get();
