@@ -107,7 +107,7 @@ bool SceneManager::activate(const std::string& name) {
     for (size_t i = 0; i < roots.size(); ++i)
         world_.collectFlagChanges(*roots[i], true, changed[i]);
     for (auto& list : changed) world_.runActivationCallbacks(list);
-    for (auto* s : world_.systemOrder_) s->sceneLoaded();
+    for (size_t i = 0; i < world_.systemOrder_.size(); ++i) world_.systemOrder_[i]->sceneLoaded();
     return true;
 }
 

@@ -447,7 +447,8 @@ void World::finishDestroys() {
 }
 
 void World::freeObject(SceneObject* o) {
-    for (auto* s : systemOrder_) s->objectFreed(*o);
+    // By index: a system may add another while it hears of this.
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->objectFreed(*o);
     for (auto& c : o->components_) {
         Component* raw = c.get();
         if (dynamic_cast<Animator*>(raw)) --animators_;
