@@ -19,7 +19,7 @@ void registerPlatformTypes(TypeRegistry& reg) {
         .base<Component>()
         .field("minValue", &Slider::minValue)
         .field("maxValue", &Slider::maxValue)
-        .field("value", &Slider::startValue)
+        .property("value", &Slider::value, &Slider::setValue)
         .op("SetValue", &Slider::setValue);
     reg.type<Image>("Image")
         .base<Component>()

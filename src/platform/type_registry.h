@@ -137,6 +137,29 @@ class TypeBuilder {
         return *this;
     }
 
+    // A field read and written through the component's own getter and setter (a value the
+    // component keeps in range, say).
+    template <class V, class C, class P>
+    TypeBuilder& property(std::string name, V (C::*getter)() const, void (C::*setter)(P)) {
+        static_assert(std::is_base_of_v<C, T>);
+        using Bare = std::remove_cvref_t<V>;
+        FieldInfo f;
+        f.name = std::move(name);
+        f.typeName = FieldCodec<Bare>::name();
+        f.set = [getter, setter](Component& c, const nlohmann::json& j, ResolveContext& ctx,
+                                 std::string& err) {
+            Bare v = (static_cast<T&>(c).*getter)();
+            if (!FieldCodec<Bare>::read(j, v, ctx, err)) return false;
+            (static_cast<T&>(c).*setter)(v);
+            return true;
+        };
+        f.get = [getter](const Component& c) {
+            return FieldCodec<Bare>::write((static_cast<const T&>(c).*getter)());
+        };
+        replaceOrAdd(info_.fields, std::move(f));
+        return *this;
+    }
+
     template <class R, class C, class... A>
     TypeBuilder& op(std::string name, R (C::*fn)(A...)) {
         static_assert(std::is_base_of_v<C, T>);

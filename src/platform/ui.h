@@ -28,9 +28,6 @@ class Slider : public Component {
     float value() const { return value_; }
     void setValue(float v);
     void setRange(float lo, float hi);
-    // Content sets the starting value through this field.
-    float startValue = 0;
-    void onCreate() override { setValue(startValue); }
 
   private:
     float value_ = 0;
