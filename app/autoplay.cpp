@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -78,12 +77,6 @@ class FreshStore {
     fs::path tempDir_;
 };
 
-bool hasDisplay() {
-    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* v = std::getenv(var); v && *v) return true;
-    return false;
-}
-
 }  // namespace
 
 int runAutoplay(const AppOptions& options, const std::string& savePath) {
@@ -123,9 +116,8 @@ int runAutoplay(const AppOptions& options, const std::string& savePath) {
 }
 
 int runDefault(const AppOptions& options) {
-    std::cout << (hasDisplay() ? "tallowreach: the window front-end is not built yet; playing "
-                                 "the autoplay headless instead\n"
-                               : "tallowreach: no display; playing the autoplay headless\n");
+    std::cout << "tallowreach: no display; playing the autoplay headless (tallowreach --window "
+                 "opens the window anyway)\n";
     return runAutoplay(options, {});
 }
 

@@ -12,8 +12,7 @@ namespace tr::app {
 
 int runAutoplay(const AppOptions& options, const std::string& savePath);
 
-// The game without a command: there is no window front-end yet, so it says so in one line and
-// runs the autoplay.
+// The game without a command where there is no display: one line saying so, then the autoplay.
 int runDefault(const AppOptions& options);
 
 }  // namespace tr::app
