@@ -12,12 +12,14 @@
 #include "menus/menus_types.h"
 #include "platform/platform_types.h"
 #include "platform/type_registry.h"
+#include "services/services_types.h"
 
 namespace tr {
 
 inline void registerAllTypes(TypeRegistry& reg = registry()) {
     registerPlatformTypes(reg);
     game::registerCoreTypes(reg);
+    game::registerServicesTypes(reg);
     game::registerLevelTypes(reg);
     game::registerMenusTypes(reg);
 }
