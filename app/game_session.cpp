@@ -143,6 +143,7 @@ int runGameInWindow(const AppOptions& options) {
     WindowOptions wo;
     wo.maxFrames = options.windowFrames;
     wo.screenshotPath = options.screenshot;
+    wo.requireRealDisplay = !options.window;
     return runWindow(*g.world, wo);
 }
 

@@ -42,6 +42,9 @@ int main(int argc, char** argv) {
     if (run->parsed()) return tr::app::runScenarios(options, scenarios);
     if (autoplay->parsed()) return tr::app::runAutoplay(options, savePath);
     // No command: the window where there is a display, the headless autoplay where there is none.
-    if (options.window || tr::app::displayAvailable()) return tr::app::runGame(options);
+    if (options.window || tr::app::displayAvailable()) {
+        int status = tr::app::runGame(options);
+        if (status != tr::app::kNoRealDisplay) return status;
+    }
     return tr::app::runDefault(options);
 }

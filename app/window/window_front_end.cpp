@@ -130,6 +130,13 @@ int runWindow(World& world, const WindowOptions& options) {
         std::cerr << "tallowreach: the window cannot start: " << SDL_GetError() << "\n";
         return 1;
     }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (options.requireRealDisplay && (driver == "offscreen" || driver == "dummy")) {
+        std::cerr << "tallowreach: the display cannot be reached (SDL offers only its " << driver
+                  << " driver)\n";
+        SDL_Quit();
+        return kNoRealDisplay;
+    }
     if (TTF_Init() != 0) {
         std::cerr << "tallowreach: fonts cannot start: " << TTF_GetError() << "\n";
         SDL_Quit();
@@ -164,6 +171,7 @@ int runWindow(World& world, const WindowOptions& options) {
         bool running = true;
         for (int frame = 0; running && (options.maxFrames < 0 || frame < options.maxFrames);
              ++frame) {
+            const Uint64 frameStart = SDL_GetTicks64();
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 switch (e.type) {
@@ -204,6 +212,9 @@ int runWindow(World& world, const WindowOptions& options) {
                 !(running && (options.maxFrames < 0 || frame + 1 < options.maxFrames)))
                 saveScreenshot(ren, options.screenshotPath);
             SDL_RenderPresent(ren);
+            // At most 60 frames a second, also where the display does not pace the renderer.
+            const Uint64 spent = SDL_GetTicks64() - frameStart;
+            if (spent < 16) SDL_Delay(static_cast<Uint32>(16 - spent));
         }
     }
     SDL_DestroyRenderer(ren);

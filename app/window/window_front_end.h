@@ -16,13 +16,20 @@ struct WindowOptions {
     std::string fontPath;        // empty: the first of the usual system fonts that exists
     int maxFrames = -1;          // stop after this many frames (smoke tests); -1 runs until closed
     std::string screenshotPath;  // when set, the last frame drawn is saved there as a BMP
+    // Refuse SDL's display-less drivers (offscreen, dummy): a named display that cannot be
+    // reached is no display. Off for smoke tests, which ask for the dummy driver on purpose.
+    bool requireRealDisplay = true;
 };
+
+// runWindow's status when no real display could be opened (requireRealDisplay).
+constexpr int kNoRealDisplay = 3;
 
 // True when the environment names a display the window can open on.
 bool displayAvailable();
 
-// Runs until the window is closed (or maxFrames). Exit status 0, or 1 when SDL or the font
-// cannot be started (one line on stderr says which).
+// Runs until the window is closed (or maxFrames). Exit status 0; 1 when SDL or the font
+// cannot be started (one line on stderr says which); kNoRealDisplay when the display named in
+// the environment cannot be reached.
 int runWindow(World& world, const WindowOptions& options);
 
 }  // namespace tr::app
