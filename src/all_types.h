@@ -3,9 +3,8 @@
 // this: the check of the shipped content, the content fuzzer, the benchmarks and the app.
 //
 // A layer that brings component types adds its registration call below (and its header above).
-// Whatever includes this file must link every layer it names: the app, the benchmarks and the
-// fuzzer link all layers; the check of the shipped content lives in the tests of the highest
-// layer (tests/menus/content/ for now) and moves up when a layer above that one adds its line.
+// Whatever includes this file must link every layer it names: the app, the benchmarks, the
+// fuzzer and the shipped-content tests (tests/content/) link all layers.
 
 #include "core/core_types.h"
 #include "level/level_types.h"

@@ -1,6 +1,6 @@
 // The content the game ships: every file under content/ loads through the loader with every
-// game type registered, and every scene of the build runs a frame without an error. It sits in
-// the tests of the highest layer, which link every layer src/all_types.h names.
+// game type registered, and every scene of the build runs a frame without an error. Its test
+// program links every layer src/all_types.h names.
 
 #include <gtest/gtest.h>
 
