@@ -15,13 +15,13 @@ namespace {
 
 void levelEvent(ProgressionStatus status, char suffix, int32_t modeNumber, int32_t lvlNumber) {
     const std::string text = fmt::format("Mode{}-L_{}_{}", modeNumber, lvlNumber, suffix);
-    gameAnalyticsSdk().progressionEvent(status, text);
+    analyticsSdkBesideStore().progressionEvent(status, text);
     CustomAnalytics::eventMessage(text);
 }
 
 }  // namespace
 
-AnalyticsSdk& gameAnalyticsSdk() {
+AnalyticsSdk& analyticsSdkBesideStore() {
     AnalyticsSdk& sdk = analyticsSdk();
     if (!sdk.queueFileChosen()) sdk.placeDefaultQueueBeside(PlayerPrefsManager::store());
     return sdk;
@@ -41,7 +41,7 @@ void CustomAnalytics::LevelFail(int32_t modeNumber, int32_t lvlNumber) {
 
 void CustomAnalytics::eventMessage(std::string eventName) {
     std::replace(eventName.begin(), eventName.end(), ' ', '_');
-    AnalyticsResult sent = gameAnalyticsSdk().designEvent(eventName);
+    AnalyticsResult sent = analyticsSdkBesideStore().designEvent(eventName);
     if (sent.ok())
         log().info("Analytics: " + eventName);
     else

@@ -39,6 +39,6 @@ class CustomAnalytics {
 };
 
 // The process's analytics SDK, its default queue file placed beside the store in use.
-AnalyticsSdk& gameAnalyticsSdk();
+AnalyticsSdk& analyticsSdkBesideStore();
 
 }  // namespace tr::game

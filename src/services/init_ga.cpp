@@ -6,7 +6,7 @@
 namespace tr::game {
 
 void InitGA::onStart() {
-    gameAnalyticsSdk().initialise();
+    analyticsSdkBesideStore().initialise();
     CustomAnalytics::isInitiated = true;
 }
 

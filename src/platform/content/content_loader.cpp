@@ -171,7 +171,7 @@ struct ContentTree::Object {
         std::string_view key;  // into the document
         const json* value;
     };
-    struct ComponentSpec {
+    struct ComponentDecl {
         const TypeInfo* type;
         bool enabled = true;
         std::vector<Field> fields;
@@ -184,7 +184,7 @@ struct ContentTree::Object {
     glm::vec3 scale{1, 1, 1};
     int parent = -1;
     std::string pointer;  // JSON pointer of the object in its document
-    std::vector<ComponentSpec> components;
+    std::vector<ComponentDecl> components;
 };
 
 ContentTree::ContentTree() = default;
@@ -374,17 +374,17 @@ class TreeCompiler {
                             content_text::suggestion(typeName, tree_.types_->typeNames(), ""));
         if (!type->create)
             return fail(typeAt, "the component type " + inQuotes(typeName) + " cannot be created");
-        ContentTree::Object::ComponentSpec spec{type, true, {}};
-        spec.fields.reserve(j.size());
+        ContentTree::Object::ComponentDecl decl{type, true, {}};
+        decl.fields.reserve(j.size());
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             if (key == "type") continue;
             if (key == "enabled") {
                 if (!it->is_boolean())
                     return fail(At(at, key), "expected bool, got " + describe(*it));
-                spec.enabled = it->get<bool>();
+                decl.enabled = it->get<bool>();
             } else if (type->field(key)) {
-                spec.fields.push_back({key, &*it});
+                decl.fields.push_back({key, &*it});
             } else {
                 std::vector<std::string> fields = type->fieldNames();
                 fields.insert(fields.begin(), "enabled");
@@ -393,7 +393,7 @@ class TreeCompiler {
                                 content_text::suggestion(key, fields, "its fields are"));
             }
         }
-        o.components.push_back(std::move(spec));
+        o.components.push_back(std::move(decl));
         return true;
     }
 
@@ -505,7 +505,7 @@ bool ContentTree::build(World& world, TemplateSource* templates, std::vector<Sce
                         std::string& error) const {
     struct Pending {
         Component* component;
-        const Object::ComponentSpec* spec;
+        const Object::ComponentDecl* decl;
         size_t object;
         size_t index;
     };
@@ -535,14 +535,14 @@ bool ContentTree::build(World& world, TemplateSource* templates, std::vector<Sce
         t.setLocalRotation(o.rotation);
         t.setLocalScale(o.scale);
         for (size_t c = 0; c < o.components.size(); ++c) {
-            const Object::ComponentSpec& spec = o.components[c];
-            Component* comp = obj->addComponent(spec.type->name);
+            const Object::ComponentDecl& decl = o.components[c];
+            Component* comp = obj->addComponent(decl.type->name);
             if (!comp)
                 return fail(
                     o.pointer + "/components/" + std::to_string(c) + "/type",
-                    "the component type " + inQuotes(spec.type->name) + " is no longer registered");
-            if (!spec.enabled) comp->setEnabled(false);
-            pending.push_back({comp, &spec, i, c});
+                    "the component type " + inQuotes(decl.type->name) + " is no longer registered");
+            if (!decl.enabled) comp->setEnabled(false);
+            pending.push_back({comp, &decl, i, c});
         }
     }
 
@@ -550,8 +550,8 @@ bool ContentTree::build(World& world, TemplateSource* templates, std::vector<Sce
     TreeResolver resolver(world, kind_, built, templates);
     std::string err;
     for (const Pending& p : pending) {
-        for (const Object::Field& f : p.spec->fields) {
-            const FieldInfo* field = p.spec->type->field(f.key);
+        for (const Object::Field& f : p.decl->fields) {
+            const FieldInfo* field = p.decl->type->field(f.key);
             err.clear();
             resolver.note.clear();
             if (field && field->set(*p.component, *f.value, resolver, err)) continue;
