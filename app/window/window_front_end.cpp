@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/input.h"
+#include "platform/packages/application.h"
 #include "platform/screen_layout.h"
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -199,6 +200,9 @@ int runWindow(World& world, const WindowOptions& options) {
                 }
             }
             world.step();
+            // The game's own Quit (the main menu's quit panel) closes the window too.
+            if (auto* app = world.system<Application>(); app && app->quitRequested())
+                running = false;
             int w = options.width, h = options.height;
             SDL_GetRendererOutputSize(ren, &w, &h);
             ScreenLayoutOptions lo;
