@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <system_error>
 
 #include "platform/log.h"
@@ -300,19 +301,24 @@ class Opener {
         return true;
     }
 
-    StoreOpenResult adopt(Connection c, bool existed, bool wasEmpty) {
+    // Reads the rows of an opened file into the store; a damaged file goes to the repair. The
+    // result is set when the open ends here (repaired or failed).
+    std::optional<StoreOpenResult> loadOrRecover(Connection& c) {
         std::string error;
         bool damaged = false;
-        if (!load(c.db.get(), error, damaged)) {
-            if (damaged) {
-                // Close without the checkpoint: the damaged file is kept exactly as found.
-                sqlite3_db_config(c.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-                c.db.reset();
-                return recover(error);
-            }
-            return fail(StoreOpenError::CannotOpen,
-                        fmt::format("progress store {} cannot be read: {}", path_.string(), error));
+        if (load(c.db.get(), error, damaged)) return std::nullopt;
+        if (damaged) {
+            // Close without the checkpoint: the damaged file is kept exactly as found.
+            sqlite3_db_config(c.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            c.db.reset();
+            return recover(error);
         }
+        return fail(StoreOpenError::CannotOpen,
+                    fmt::format("progress store {} cannot be read: {}", path_.string(), error));
+    }
+
+    StoreOpenResult adopt(Connection c, bool existed, bool wasEmpty) {
+        if (auto ended = loadOrRecover(c)) return std::move(*ended);
         store_->db_ = c.db.release();
         if (!store_->ensureConnection())
             return fail(
@@ -328,18 +334,7 @@ class Opener {
     }
 
     StoreOpenResult adoptReadOnly(Connection c, const std::string& why) {
-        std::string error;
-        bool damaged = false;
-        if (!load(c.db.get(), error, damaged)) {
-            if (damaged) {
-                // Close without the checkpoint: the damaged file is kept exactly as found.
-                sqlite3_db_config(c.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-                c.db.reset();
-                return recover(error);
-            }
-            return fail(StoreOpenError::CannotOpen,
-                        fmt::format("progress store {} cannot be read: {}", path_.string(), error));
-        }
+        if (auto ended = loadOrRecover(c)) return std::move(*ended);
         store_->report_.readOnly = true;
         log().error(
             fmt::format("progress store {} cannot be written ({}); loaded its {} entries, and "
