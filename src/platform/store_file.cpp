@@ -34,36 +34,29 @@ Connection failWith(Connection c, int rc, std::string_view step) {
     return c;
 }
 
-// The first text column of the first row of `sql`, or the error code.
-int queryText(sqlite3* db, const char* sql, std::string& out) {
+// Runs `sql` and hands its first row, if any, to `read`; SQLite's error code, else SQLITE_OK.
+template <class Read>
+int firstRow(sqlite3* db, const char* sql, Read&& read) {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
     StmtPtr s(raw);
     if (rc != SQLITE_OK) return rc;
     rc = sqlite3_step(s.get());
-    if (rc == SQLITE_ROW) {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+    if (rc == SQLITE_ROW) read(s.get());
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// The first text column of the first row of `sql` (empty without a row), or the error code.
+int queryText(sqlite3* db, const char* sql, std::string& out) {
+    out.clear();
+    return firstRow(db, sql, [&](sqlite3_stmt* s) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
         out = t ? t : "";
-        return SQLITE_OK;
-    }
-    if (rc == SQLITE_DONE) {
-        out.clear();
-        return SQLITE_OK;
-    }
-    return rc;
+    });
 }
 
 int queryInt(sqlite3* db, const char* sql, int64_t& out) {
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-    StmtPtr s(raw);
-    if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_step(s.get());
-    if (rc == SQLITE_ROW) {
-        out = sqlite3_column_int64(s.get(), 0);
-        return SQLITE_OK;
-    }
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    return firstRow(db, sql, [&](sqlite3_stmt* s) { out = sqlite3_column_int64(s, 0); });
 }
 
 // Runs the quick check; Damaged with SQLite's first complaint when it does not answer "ok".
