@@ -15,8 +15,8 @@
 #include "menus/autoplay/playthrough.h"
 #include "menus/main_menu_manager.h"
 #include "platform/content/content_library.h"
-#include "platform/key_value_store.h"
-#include "platform/world.h"
+#include "platform/kernel/world.h"
+#include "platform/store/key_value_store.h"
 
 namespace tr::app {
 

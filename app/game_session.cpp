@@ -14,8 +14,8 @@
 #include "platform/console/console.h"
 #include "platform/console/script_runner.h"
 #include "platform/content/content_library.h"
-#include "platform/key_value_store.h"
-#include "platform/world.h"
+#include "platform/kernel/world.h"
+#include "platform/store/key_value_store.h"
 #include "window/window_front_end.h"
 
 namespace tr::app {

@@ -16,8 +16,8 @@
 #include "all_types.h"
 #include "platform/content/content_loader.h"
 #include "platform/content/json_scene.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/kernel/log.h"
+#include "platform/kernel/world.h"
 
 namespace {
 

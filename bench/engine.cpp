@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/log.h"
+#include "platform/kernel/log.h"
+#include "platform/kernel/world.h"
 #include "platform/platform_types.h"
-#include "platform/world.h"
 
 namespace {
 

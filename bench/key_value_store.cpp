@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_value_store.h"
-#include "platform/log.h"
+#include "platform/kernel/log.h"
+#include "platform/store/key_value_store.h"
 
 namespace {
 

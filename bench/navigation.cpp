@@ -8,13 +8,13 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/log.h"
+#include "platform/kernel/log.h"
+#include "platform/kernel/world.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_surface.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_types.h"
-#include "platform/world.h"
 
 namespace {
 

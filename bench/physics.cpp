@@ -7,12 +7,12 @@
 
 #include <chrono>
 
-#include "platform/log.h"
+#include "platform/kernel/log.h"
+#include "platform/kernel/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/world.h"
 
 namespace {
 

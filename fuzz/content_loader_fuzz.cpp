@@ -11,9 +11,9 @@
 
 #include "all_types.h"
 #include "platform/content/content_loader.h"
-#include "platform/event_list.h"
+#include "platform/kernel/event_list.h"
+#include "platform/kernel/world.h"
 #include "platform/ui.h"
-#include "platform/world.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "core/core_types.h"
 #include "level/level_types.h"
 #include "menus/menus_types.h"
+#include "platform/kernel/type_registry.h"
 #include "platform/platform_types.h"
-#include "platform/type_registry.h"
 #include "services/services_types.h"
 
 namespace tr {

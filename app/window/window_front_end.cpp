@@ -9,10 +9,10 @@
 #include <unordered_map>
 
 #include "platform/input.h"
+#include "platform/kernel/world.h"
 #include "platform/packages/application.h"
 #include "platform/screen_layout.h"
 #include "platform/ui.h"
-#include "platform/world.h"
 
 namespace tr::app {
 

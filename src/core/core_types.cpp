@@ -1,7 +1,7 @@
 #include "core/core_types.h"
 
 #include "core/game_event.h"
-#include "platform/type_registry.h"
+#include "platform/kernel/type_registry.h"
 
 namespace tr::game {
 

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "platform/log.h"
+#include "platform/kernel/log.h"
 
 namespace tr::game {
 

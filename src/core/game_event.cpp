@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/game_assets.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/kernel/log.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/world.h"
 
 namespace tr::game {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/event_list.h"
-#include "platform/field_codec.h"
+#include "platform/kernel/component.h"
+#include "platform/kernel/event_list.h"
+#include "platform/kernel/field_codec.h"
 
 namespace tr::game {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "level/message_syatem.h"
+#include "platform/kernel/scene_object.h"
 #include "platform/physics/collider.h"
-#include "platform/scene_object.h"
 
 namespace tr::game {
 

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/event_list.h"
-#include "platform/ref.h"
+#include "platform/kernel/component.h"
+#include "platform/kernel/event_list.h"
+#include "platform/kernel/ref.h"
 
 namespace tr::game {
 

@@ -1,9 +1,9 @@
 #include "level/death_zone.h"
 
 #include "level/game_controller.h"
-#include "platform/log.h"
+#include "platform/kernel/log.h"
+#include "platform/kernel/scene_object.h"
 #include "platform/physics/collider.h"
-#include "platform/scene_object.h"
 
 namespace tr::game {
 

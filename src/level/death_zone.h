@@ -2,7 +2,7 @@
 // DeathZone: a hazard the horse must not touch. Each new contact of the horse is one hit on
 // it, at most one every 2 s of game time; a contact that simply goes on hits once.
 
-#include "platform/component.h"
+#include "platform/kernel/component.h"
 
 namespace tr::game {
 

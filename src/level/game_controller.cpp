@@ -12,10 +12,10 @@
 #include "level/level_tables.h"
 #include "level/message_syatem.h"
 #include "level/time_controller.h"
-#include "platform/key_value_store.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/world.h"
 #include "platform/packages/horse_controller.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/store/key_value_store.h"
 #include "services/custom_analytics.h"
 #include "services/zov_ad_caller.h"
 

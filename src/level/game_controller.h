@@ -25,9 +25,9 @@
 
 #include "platform/animator.h"
 #include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/template.h"
+#include "platform/kernel/component.h"
+#include "platform/kernel/ref.h"
+#include "platform/kernel/template.h"
 #include "platform/ui.h"
 
 namespace tr::game {

@@ -4,12 +4,12 @@
 #include "level/game_controller.h"
 #include "level/level_manager.h"
 #include "platform/input.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/world.h"
 #include "platform/packages/horse_controller.h"
 #include "platform/packages/rider_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
 
 namespace tr::game {
 

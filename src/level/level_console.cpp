@@ -6,7 +6,7 @@
 #include "core/constants.h"
 #include "level/message_syatem.h"
 #include "platform/console/console_registry.h"
-#include "platform/world.h"
+#include "platform/kernel/world.h"
 
 namespace tr::game {
 

@@ -7,11 +7,11 @@
 #include "level/player_controller.h"
 #include "level/time_controller.h"
 #include "platform/input.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/world.h"
 #include "platform/packages/minimap.h"
 #include "platform/packages/offscreen_indicator.h"
 #include "platform/packages/rider_controller.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
 
 namespace tr::game {
 

@@ -2,11 +2,11 @@
 
 #include "level/game_controller.h"
 #include "level/message_syatem.h"
-#include "platform/log.h"
+#include "platform/kernel/log.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
 
 namespace tr::game {
 

@@ -11,11 +11,11 @@
 #include "level/sub_menu_handler.h"
 #include "level/time_controller.h"
 #include "platform/console/console_registry.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/type_registry.h"
 #include "platform/packages/package_types.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_types.h"
-#include "platform/scene_object.h"
-#include "platform/type_registry.h"
 
 namespace tr::game {
 

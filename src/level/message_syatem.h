@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/animator.h"
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/kernel/component.h"
+#include "platform/kernel/ref.h"
 #include "platform/ui.h"
 
 namespace tr::game {

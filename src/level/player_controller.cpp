@@ -2,10 +2,10 @@
 
 #include "core/constants.h"
 #include "level/game_controller.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/world.h"
 #include "platform/packages/rider_controller.h"
 #include "platform/physics/collider.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
 
 namespace tr::game {
 

@@ -3,9 +3,9 @@
 // death, the sword's side) and the mid-level sequences to the game. While the rider is mounted
 // his capsule is a trigger, so that it does not collide with the horse he sits on.
 
-#include "platform/component.h"
-#include "platform/event_list.h"
-#include "platform/ref.h"
+#include "platform/kernel/component.h"
+#include "platform/kernel/event_list.h"
+#include "platform/kernel/ref.h"
 
 namespace tr {
 class CapsuleCollider;

@@ -1,6 +1,6 @@
 #include "level/pos_setting.h"
 
-#include "platform/scene_object.h"
+#include "platform/kernel/scene_object.h"
 
 namespace tr {
 

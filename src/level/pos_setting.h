@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/field_codec.h"
-#include "platform/ref.h"
+#include "platform/kernel/field_codec.h"
+#include "platform/kernel/ref.h"
 
 namespace tr {
 class SceneObject;

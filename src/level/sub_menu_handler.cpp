@@ -2,10 +2,10 @@
 
 #include "level/game_controller.h"
 #include "level/message_syatem.h"
-#include "platform/log.h"
+#include "platform/kernel/log.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/world.h"
 #include "platform/packages/application.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
 
 namespace tr::game {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/template.h"
+#include "platform/kernel/component.h"
+#include "platform/kernel/template.h"
 
 namespace tr::game {
 

@@ -8,7 +8,7 @@
 #include "level/game_controller.h"
 #include "level/level_links.h"
 #include "level/message_syatem.h"
-#include "platform/world.h"
+#include "platform/kernel/world.h"
 
 namespace tr::game {
 

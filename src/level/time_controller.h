@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/kernel/component.h"
+#include "platform/kernel/ref.h"
 #include "platform/ui.h"
 
 namespace tr::game {

@@ -1,9 +1,9 @@
 #include "core/constants.h"
 #include "level/game_controller.h"
 #include "level/sub_menu_handler.h"
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/kernel/log.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/world.h"
 
 namespace tr::game {
 

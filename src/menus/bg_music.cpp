@@ -1,6 +1,6 @@
 #include "menus/bg_music.h"
 
-#include "platform/scene_object.h"
+#include "platform/kernel/scene_object.h"
 
 namespace tr::game {
 

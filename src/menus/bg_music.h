@@ -3,7 +3,7 @@
 // loads, so the menu music plays on from scene to scene until the gameplay controller
 // destroys it. Its audio source (same object) plays the music.
 
-#include "platform/component.h"
+#include "platform/kernel/component.h"
 
 namespace tr::game {
 

@@ -4,9 +4,9 @@
 #include "core/game_constants_and_enums.h"
 #include "core/player_prefs_manager.h"
 #include "menus/menu_support.h"
-#include "platform/key_value_store.h"
+#include "platform/kernel/world.h"
 #include "platform/packages/tween.h"
-#include "platform/world.h"
+#include "platform/store/key_value_store.h"
 #include "services/zov_ad_caller.h"
 
 namespace tr::game {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <map>
 
-#include "platform/scene_object.h"
+#include "platform/kernel/scene_object.h"
 
 namespace tr {
 

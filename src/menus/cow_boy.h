@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/field_codec.h"
-#include "platform/ref.h"
+#include "platform/kernel/field_codec.h"
+#include "platform/kernel/ref.h"
 
 namespace tr {
 class SceneObject;

@@ -1,6 +1,6 @@
 #include "menus/loadlevel1.h"
 
-#include "platform/world.h"
+#include "platform/kernel/world.h"
 
 namespace tr::game {
 

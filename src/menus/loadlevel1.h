@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "menus/menu.h"
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/scene_manager.h"
+#include "platform/kernel/component.h"
+#include "platform/kernel/ref.h"
+#include "platform/kernel/scene_manager.h"
 
 namespace tr::game {
 

@@ -3,9 +3,9 @@
 #include "core/constants.h"
 #include "menus/menu_support.h"
 #include "platform/content/settings.h"
+#include "platform/kernel/world.h"
 #include "platform/packages/application.h"
 #include "platform/packages/share_sheet.h"
-#include "platform/world.h"
 
 namespace tr::game {
 

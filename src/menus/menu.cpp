@@ -1,9 +1,9 @@
 #include "menus/menu.h"
 
 #include "platform/animator.h"
-#include "platform/scene_object.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/world.h"
 #include "platform/ui.h"
-#include "platform/world.h"
 
 namespace tr::game {
 

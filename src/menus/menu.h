@@ -3,7 +3,7 @@
 // animator's), and each frame its canvas group takes input exactly while the animator is in
 // the state "Open". The animator and the canvas group sit on the same object.
 
-#include "platform/component.h"
+#include "platform/kernel/component.h"
 
 namespace tr::game {
 

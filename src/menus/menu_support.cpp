@@ -1,7 +1,7 @@
 #include "menus/menu_support.h"
 
 #include "level/message_syatem.h"
-#include "platform/world.h"
+#include "platform/kernel/world.h"
 
 namespace tr::game::menus {
 

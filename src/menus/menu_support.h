@@ -8,9 +8,9 @@
 
 #include "platform/animator.h"
 #include "platform/audio.h"
-#include "platform/ref.h"
-#include "platform/scene_object.h"
-#include "platform/template.h"
+#include "platform/kernel/ref.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/template.h"
 
 namespace tr::game::menus {
 

@@ -7,8 +7,8 @@
 #include "menus/menu.h"
 #include "menus/mode_and_level_controller.h"
 #include "menus/my_fill_amount.h"
+#include "platform/kernel/type_registry.h"
 #include "platform/packages/menu_package_types.h"
-#include "platform/type_registry.h"
 
 namespace tr::game {
 

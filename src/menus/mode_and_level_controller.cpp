@@ -5,8 +5,8 @@
 #include "core/constants.h"
 #include "core/player_prefs_manager.h"
 #include "menus/menu_support.h"
+#include "platform/kernel/world.h"
 #include "platform/packages/ui_effects.h"
-#include "platform/world.h"
 
 namespace tr::game {
 

@@ -20,11 +20,11 @@
 
 #include "platform/animator.h"
 #include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
-#include "platform/scene_object.h"
-#include "platform/template.h"
+#include "platform/kernel/component.h"
+#include "platform/kernel/ref.h"
+#include "platform/kernel/routine.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/template.h"
 
 namespace tr::game {
 

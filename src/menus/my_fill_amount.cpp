@@ -4,7 +4,7 @@
 #include <string>
 
 #include "menus/loadlevel1.h"
-#include "platform/world.h"
+#include "platform/kernel/world.h"
 
 namespace tr::game {
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/scene_manager.h"
+#include "platform/kernel/component.h"
+#include "platform/kernel/ref.h"
+#include "platform/kernel/scene_manager.h"
 #include "platform/ui.h"
 
 namespace tr::game {

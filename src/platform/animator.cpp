@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/world.h"
 
 namespace tr {
 

@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/field_codec.h"
+#include "platform/kernel/component.h"
+#include "platform/kernel/field_codec.h"
 
 namespace tr {
 

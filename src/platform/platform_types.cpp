@@ -2,7 +2,7 @@
 
 #include "platform/animator.h"
 #include "platform/audio.h"
-#include "platform/type_registry.h"
+#include "platform/kernel/type_registry.h"
 #include "platform/ui.h"
 
 namespace tr {

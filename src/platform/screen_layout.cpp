@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/kernel/world.h"
 #include "platform/ui.h"
-#include "platform/world.h"
 
 namespace tr {
 

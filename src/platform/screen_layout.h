@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ref.h"
+#include "platform/kernel/ref.h"
 
 namespace tr {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/scene_object.h"
+#include "platform/kernel/scene_object.h"
 
 namespace tr {
 

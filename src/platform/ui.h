@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/event_list.h"
-#include "platform/value.h"
-#include "platform/world.h"
+#include "platform/kernel/component.h"
+#include "platform/kernel/event_list.h"
+#include "platform/kernel/value.h"
+#include "platform/kernel/world.h"
 
 namespace tr {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "core/player_prefs_manager.h"
-#include "platform/key_value_store.h"
-#include "platform/log.h"
+#include "platform/kernel/log.h"
 #include "platform/sdk/analytics_sdk.h"
+#include "platform/store/key_value_store.h"
 
 namespace tr::game {
 

@@ -2,7 +2,7 @@
 // InitGA: put it in the first scene. Once before its first frame it initialises the analytics
 // SDK (which reads its own settings) and marks CustomAnalytics as initiated.
 
-#include "platform/component.h"
+#include "platform/kernel/component.h"
 
 namespace tr::game {
 

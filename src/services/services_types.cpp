@@ -1,6 +1,6 @@
 #include "services/services_types.h"
 
-#include "platform/type_registry.h"
+#include "platform/kernel/type_registry.h"
 #include "services/init_ga.h"
 #include "services/show_review_manager.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/player_prefs_manager.h"
-#include "platform/key_value_store.h"
-#include "platform/log.h"
+#include "platform/kernel/log.h"
+#include "platform/store/key_value_store.h"
 
 namespace tr::game {
 

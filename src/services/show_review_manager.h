@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "platform/component.h"
+#include "platform/kernel/component.h"
 #include "platform/sdk/review_service.h"
 
 namespace tr::game {

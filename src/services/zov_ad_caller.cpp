@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/player_prefs_manager.h"
-#include "platform/key_value_store.h"
+#include "platform/store/key_value_store.h"
 
 namespace tr::game {
 

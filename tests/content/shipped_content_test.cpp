@@ -9,7 +9,7 @@
 
 #include "all_types.h"
 #include "platform/content/content_library.h"
-#include "platform/world.h"
+#include "platform/kernel/world.h"
 
 namespace tr::test {
 namespace {

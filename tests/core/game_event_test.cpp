@@ -4,8 +4,8 @@
 
 #include "core/core_types.h"
 #include "core/game_assets.h"
+#include "platform/kernel/world.h"
 #include "platform/platform_types.h"
-#include "platform/world.h"
 
 namespace tr::game {
 namespace {

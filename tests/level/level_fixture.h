@@ -23,7 +23,7 @@
 #include "level/sub_menu_handler.h"
 #include "level/time_controller.h"
 #include "platform/input.h"
-#include "platform/key_value_store.h"
+#include "platform/kernel/world.h"
 #include "platform/packages/horse_controller.h"
 #include "platform/packages/minimap.h"
 #include "platform/packages/offscreen_indicator.h"
@@ -34,7 +34,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/platform_types.h"
 #include "platform/sdk/analytics_sdk.h"
-#include "platform/world.h"
+#include "platform/store/key_value_store.h"
 #include "services/zov_ad_caller.h"
 
 namespace tr::game::test {

@@ -5,8 +5,8 @@
 
 #include "level/level_types.h"
 #include "level/message_syatem.h"
+#include "platform/kernel/world.h"
 #include "platform/platform_types.h"
-#include "platform/world.h"
 
 namespace tr::game {
 namespace {

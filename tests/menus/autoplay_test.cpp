@@ -15,8 +15,8 @@
 #include "menus/autoplay/playthrough.h"
 #include "menus/loadlevel1.h"
 #include "platform/content/content_library.h"
-#include "platform/key_value_store.h"
-#include "platform/world.h"
+#include "platform/kernel/world.h"
+#include "platform/store/key_value_store.h"
 
 namespace tr::game::test {
 namespace {

@@ -15,11 +15,11 @@
 #include "level/message_syatem.h"
 #include "menus/loadlevel1.h"
 #include "menus/menus_types.h"
-#include "platform/key_value_store.h"
+#include "platform/kernel/template.h"
+#include "platform/kernel/world.h"
 #include "platform/platform_types.h"
-#include "platform/template.h"
+#include "platform/store/key_value_store.h"
 #include "platform/ui.h"
-#include "platform/world.h"
 
 namespace tr::game::test {
 

@@ -1,7 +1,7 @@
 // The screen a window shows of the UI model: what is listed, what is hidden, and clicks.
 
 #include "platform/screen_layout.h"
-#include "engine_fixture.h"
+#include "platform/kernel/engine_fixture.h"
 #include "platform/ui.h"
 
 namespace tr::test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/store_test_support.h"
+#include "platform/store/store_test_support.h"
 #include "services/init_ga.h"
 #include "services_fixture.h"
 

@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "core/player_prefs_manager.h"
-#include "platform/key_value_store.h"
-#include "platform/log.h"
+#include "platform/kernel/log.h"
+#include "platform/kernel/world.h"
 #include "platform/platform_types.h"
 #include "platform/sdk/analytics_sdk.h"
-#include "platform/world.h"
+#include "platform/store/key_value_store.h"
 #include "services/custom_analytics.h"
 #include "services/services_types.h"
 #include "services/zov_ad_caller.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/store_test_support.h"
+#include "platform/store/store_test_support.h"
 #include "services_fixture.h"
 
 namespace tr::game {

@@ -15,12 +15,12 @@
 #include "menus/loadlevel1.h"
 #include "menus/menu.h"
 #include "menus/mode_and_level_controller.h"
-#include "platform/key_value_store.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/world.h"
 #include "platform/packages/horse_controller.h"
 #include "platform/physics/collider.h"
-#include "platform/scene_object.h"
+#include "platform/store/key_value_store.h"
 #include "platform/ui.h"
-#include "platform/world.h"
 
 namespace tr::game {
 

@@ -10,8 +10,8 @@
 
 #include "platform/console/console_commands.h"
 #include "platform/input.h"
-#include "platform/key_value_store.h"
-#include "platform/world.h"
+#include "platform/kernel/world.h"
+#include "platform/store/key_value_store.h"
 
 namespace tr {
 

@@ -13,8 +13,8 @@
 
 #include "platform/console/command_line.h"
 #include "platform/console/console.h"
-#include "platform/field_codec.h"
-#include "platform/value.h"
+#include "platform/kernel/field_codec.h"
+#include "platform/kernel/value.h"
 
 namespace tr {
 

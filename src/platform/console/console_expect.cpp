@@ -4,10 +4,10 @@
 #include <fmt/format.h>
 
 #include "platform/console/console_commands.h"
-#include "platform/key_value_store.h"
-#include "platform/scene_object.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/world.h"
+#include "platform/store/key_value_store.h"
 #include "platform/ui.h"
-#include "platform/world.h"
 
 namespace tr {
 

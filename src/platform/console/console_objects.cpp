@@ -7,10 +7,10 @@
 #include <limits>
 
 #include "platform/console/console_commands.h"
-#include "platform/event_list.h"
-#include "platform/scene_object.h"
-#include "platform/type_registry.h"
-#include "platform/world.h"
+#include "platform/kernel/event_list.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/type_registry.h"
+#include "platform/kernel/world.h"
 
 namespace tr {
 

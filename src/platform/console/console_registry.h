@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/field_codec.h"
+#include "platform/kernel/field_codec.h"
 
 namespace tr {
 

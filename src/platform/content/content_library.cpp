@@ -7,7 +7,7 @@
 #include "platform/content/content_loader.h"
 #include "platform/content/content_text.h"
 #include "platform/content/json_scene.h"
-#include "platform/world.h"
+#include "platform/kernel/world.h"
 
 namespace tr {
 

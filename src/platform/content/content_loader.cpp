@@ -7,11 +7,11 @@
 #include <sstream>
 
 #include "platform/content/content_text.h"
-#include "platform/scene_object.h"
-#include "platform/template.h"
-#include "platform/transform.h"
-#include "platform/type_registry.h"
-#include "platform/world.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/template.h"
+#include "platform/kernel/transform.h"
+#include "platform/kernel/type_registry.h"
+#include "platform/kernel/world.h"
 
 namespace tr {
 

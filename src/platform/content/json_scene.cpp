@@ -1,6 +1,6 @@
 #include "platform/content/json_scene.h"
 
-#include "platform/world.h"
+#include "platform/kernel/world.h"
 
 namespace tr {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/content/content_loader.h"
-#include "platform/template.h"
+#include "platform/kernel/template.h"
 
 namespace tr {
 

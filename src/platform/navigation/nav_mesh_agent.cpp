@@ -2,8 +2,8 @@
 
 #include <DetourCommon.h>
 
+#include "platform/kernel/scene_object.h"
 #include "platform/navigation/navigation_internal.h"
-#include "platform/scene_object.h"
 
 namespace tr {
 

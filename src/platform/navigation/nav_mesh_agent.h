@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/component.h"
+#include "platform/kernel/component.h"
 
 namespace tr {
 

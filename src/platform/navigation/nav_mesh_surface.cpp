@@ -1,8 +1,8 @@
 #include "platform/navigation/nav_mesh_surface.h"
 
+#include "platform/kernel/scene_object.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/collider.h"
-#include "platform/scene_object.h"
 
 namespace tr {
 

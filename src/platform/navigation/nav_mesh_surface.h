@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/component.h"
+#include "platform/kernel/component.h"
 
 namespace tr {
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/kernel/scene_object.h"
 #include "platform/navigation/nav_mesh_surface.h"
 #include "platform/navigation/navigation_internal.h"
-#include "platform/scene_object.h"
 
 namespace tr {
 

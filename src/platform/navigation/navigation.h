@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/world.h"
+#include "platform/kernel/world.h"
 
 namespace tr {
 

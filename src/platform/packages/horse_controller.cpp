@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "platform/log.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/kernel/log.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/world.h"
 
 namespace tr {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/field_codec.h"
-#include "platform/ref.h"
+#include "platform/kernel/component.h"
+#include "platform/kernel/field_codec.h"
+#include "platform/kernel/ref.h"
 
 namespace tr {
 

@@ -1,8 +1,8 @@
 #include "platform/packages/menu_package_types.h"
 
+#include "platform/kernel/type_registry.h"
 #include "platform/packages/particle_system.h"
 #include "platform/packages/ui_effects.h"
-#include "platform/type_registry.h"
 
 namespace tr {
 

@@ -1,7 +1,7 @@
 #include "platform/packages/minimap.h"
 
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/world.h"
 
 namespace tr {
 

@@ -2,7 +2,7 @@
 // Stand-in for the minimap package: a map with one marker per marked object. The game can
 // narrow the map to the player's horse alone and bring every marker back.
 
-#include "platform/component.h"
+#include "platform/kernel/component.h"
 
 namespace tr {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/kernel/component.h"
+#include "platform/kernel/ref.h"
 
 namespace tr {
 

@@ -1,12 +1,12 @@
 #include "platform/packages/package_types.h"
 
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/type_registry.h"
 #include "platform/packages/horse_controller.h"
 #include "platform/packages/minimap.h"
 #include "platform/packages/offscreen_indicator.h"
 #include "platform/packages/rider_controller.h"
 #include "platform/packages/timeline.h"
-#include "platform/scene_object.h"
-#include "platform/type_registry.h"
 
 namespace tr {
 

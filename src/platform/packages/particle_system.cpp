@@ -1,6 +1,6 @@
 #include "platform/packages/particle_system.h"
 
-#include "platform/world.h"
+#include "platform/kernel/world.h"
 
 namespace tr {
 

@@ -3,7 +3,7 @@
 // simulation runs. Headless nothing is emitted; `simulatedSeconds` counts the effect's own
 // time (scaled frame time x simulation speed) so tests can see the speed at work.
 
-#include "platform/component.h"
+#include "platform/kernel/component.h"
 
 namespace tr {
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/kernel/component.h"
+#include "platform/kernel/ref.h"
 
 namespace tr {
 

@@ -3,8 +3,8 @@
 // plays for `duration` seconds of scaled time, then runs `onFinished` once. Hiding the object
 // stops the sequence; showing it again plays it from the start.
 
-#include "platform/component.h"
-#include "platform/event_list.h"
+#include "platform/kernel/component.h"
+#include "platform/kernel/event_list.h"
 
 namespace tr {
 

@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/ref.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
+#include "platform/kernel/ref.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/world.h"
 
 namespace tr {
 

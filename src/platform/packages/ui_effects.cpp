@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/world.h"
+#include "platform/kernel/world.h"
 
 namespace tr {
 

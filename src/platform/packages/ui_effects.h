@@ -3,7 +3,7 @@
 // while the component is enabled. Game code only switches it on and off; `position` in [0, 1]
 // is where the sweep is, for the window to draw.
 
-#include "platform/component.h"
+#include "platform/kernel/component.h"
 
 namespace tr {
 

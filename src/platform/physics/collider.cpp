@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/world.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_world.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
 
 namespace tr {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
+#include "platform/kernel/component.h"
 
 namespace tr {
 

@@ -1,8 +1,8 @@
 #include "platform/physics/hinge_joint.h"
 
+#include "platform/kernel/world.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_world.h"
-#include "platform/world.h"
 
 namespace tr {
 

@@ -4,8 +4,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/kernel/component.h"
+#include "platform/kernel/ref.h"
 
 namespace tr {
 

@@ -2,15 +2,15 @@
 
 #include "platform/physics/physics_types.h"
 
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/type_registry.h"
+#include "platform/kernel/world.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_surface.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/hinge_joint.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/platform_types.h"
-#include "platform/scene_object.h"
-#include "platform/type_registry.h"
-#include "platform/world.h"
 
 namespace tr {
 

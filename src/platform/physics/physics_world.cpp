@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/kernel/scene_object.h"
 #include "platform/physics/physics_internal.h"
-#include "platform/scene_object.h"
 
 namespace tr {
 

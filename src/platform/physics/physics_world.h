@@ -19,8 +19,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/kernel/world.h"
 #include "platform/physics/raycast.h"
-#include "platform/world.h"
 
 namespace tr {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/world.h"
 #include "platform/physics/physics_internal.h"
-#include "platform/scene_object.h"
-#include "platform/world.h"
 
 namespace tr {
 

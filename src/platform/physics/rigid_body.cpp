@@ -1,8 +1,8 @@
 #include "platform/physics/rigid_body.h"
 
+#include "platform/kernel/world.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/physics/physics_world.h"
-#include "platform/world.h"
 
 namespace tr {
 

@@ -7,7 +7,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/component.h"
+#include "platform/kernel/component.h"
 
 namespace tr {
 

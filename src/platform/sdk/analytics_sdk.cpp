@@ -6,8 +6,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/key_value_store.h"
-#include "platform/log.h"
+#include "platform/kernel/log.h"
+#include "platform/store/key_value_store.h"
 
 namespace tr {
 

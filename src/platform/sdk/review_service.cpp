@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/log.h"
+#include "platform/kernel/log.h"
 
 namespace tr {
 

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/world.h"
+#include "platform/kernel/world.h"
 
 namespace tr {
 

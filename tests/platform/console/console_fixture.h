@@ -10,11 +10,11 @@
 
 #include "platform/console/console.h"
 #include "platform/input.h"
-#include "platform/key_value_store.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/world.h"
 #include "platform/platform_types.h"
-#include "platform/scene_object.h"
+#include "platform/store/key_value_store.h"
 #include "platform/ui.h"
-#include "platform/world.h"
 
 namespace tr::test {
 

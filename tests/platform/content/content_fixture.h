@@ -12,8 +12,8 @@
 
 #include "platform/content/content_loader.h"
 #include "platform/content/json_scene.h"
-#include "platform/engine_fixture.h"
-#include "platform/event_list.h"
+#include "platform/kernel/engine_fixture.h"
+#include "platform/kernel/event_list.h"
 #include "platform/platform_types.h"
 #include "platform/ui.h"
 

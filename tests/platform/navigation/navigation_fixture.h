@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/kernel/world.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_surface.h"
 #include "platform/navigation/navigation.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_types.h"
-#include "platform/world.h"
 
 namespace tr::test {
 

@@ -1,7 +1,7 @@
 // Building the navigation mesh: what content marks walkable, what obstacles cut out, paths,
 // and the build when a scene loads.
 
-#include "platform/template.h"
+#include "platform/kernel/template.h"
 
 #include "navigation_fixture.h"
 

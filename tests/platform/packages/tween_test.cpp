@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine_fixture.h"
+#include "platform/kernel/engine_fixture.h"
 #include "platform/packages/tween.h"
 
 namespace tr::test {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/world.h"
 
 namespace tr::test {
 

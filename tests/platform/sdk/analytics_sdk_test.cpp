@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_value_store.h"
-#include "platform/log.h"
+#include "platform/kernel/log.h"
 #include "platform/sdk/analytics_sdk.h"
-#include "platform/store_test_support.h"
+#include "platform/store/key_value_store.h"
+#include "platform/store/store_test_support.h"
 
 namespace tr {
 namespace {

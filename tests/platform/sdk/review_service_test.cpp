@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
+#include "platform/kernel/log.h"
+#include "platform/kernel/world.h"
 #include "platform/sdk/review_service.h"
-#include "platform/world.h"
 
 namespace tr {
 namespace {

@@ -1,0 +1,114 @@
+#include "platform/kernel/scene_manager.h"
+
+#include <algorithm>
+
+#include "platform/kernel/world.h"
+
+namespace tr {
+
+int SceneManager::buildIndexOf(std::string_view name) const {
+    auto it = std::find(buildOrder_.begin(), buildOrder_.end(), name);
+    return it == buildOrder_.end() ? -1 : static_cast<int>(it - buildOrder_.begin());
+}
+
+void SceneManager::addScene(std::string name, std::shared_ptr<SceneSource> source) {
+    scenes_[std::move(name)] = std::move(source);
+}
+
+bool SceneManager::hasScene(std::string_view name) const {
+    return scenes_.count(std::string(name)) > 0;
+}
+
+std::shared_ptr<SceneLoad> SceneManager::loadAsync(std::string_view name) {
+    auto load = std::make_shared<SceneLoad>();
+    load->name = std::string(name);
+    load->index = buildIndexOf(name);
+    if (!hasScene(name)) {
+        world_.log().errorf("scene load: no scene named '{}' in the build", name);
+        load->failed = true;
+        load->isDone = true;
+        return load;
+    }
+    if (pending_)
+        world_.log().infof("scene load: '{}' replaces the pending load of '{}'", name,
+                           pending_->name);
+    load->framesLeft = std::max(1, loadFrames);
+    pending_ = load;
+    return load;
+}
+
+std::shared_ptr<SceneLoad> SceneManager::loadAsync(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildOrder_.size())) {
+        world_.log().errorf("scene load: build index {} is out of range (the build has {} scenes)",
+                            buildIndex, buildOrder_.size());
+        auto load = std::make_shared<SceneLoad>();
+        load->index = buildIndex;
+        load->failed = true;
+        load->isDone = true;
+        return load;
+    }
+    return loadAsync(buildOrder_[static_cast<size_t>(buildIndex)]);
+}
+
+bool SceneManager::loadNow(std::string_view name) {
+    if (!hasScene(name)) {
+        world_.log().errorf("scene load: no scene named '{}' in the build", name);
+        return false;
+    }
+    if (std::string_view(world_.phase()) != "idle") {
+        // Inside a frame: replace at this frame's end, like any load.
+        auto load = loadAsync(name);
+        load->framesLeft = 1;
+        return true;
+    }
+    supersede(name);
+    return activate(std::string(name));
+}
+
+void SceneManager::supersede(std::string_view by) {
+    if (!pending_) return;
+    world_.log().infof("scene load: '{}' replaces the pending load of '{}'", by, pending_->name);
+    // Whoever waits on the old load sees it end without having loaded.
+    pending_->failed = true;
+    pending_->isDone = true;
+    pending_.reset();
+}
+
+void SceneManager::endOfFrame() {
+    if (!pending_) return;
+    auto load = pending_;
+    --load->framesLeft;
+    int total = std::max(1, loadFrames);
+    load->progress =
+        0.9f * static_cast<float>(total - load->framesLeft) / static_cast<float>(total);
+    if (load->framesLeft > 0) return;
+    pending_.reset();
+    load->failed = !activate(load->name);
+    load->progress = 1.0f;
+    load->isDone = true;
+}
+
+bool SceneManager::activate(const std::string& name) {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) return false;
+    // Build the new scene detached first, so a scene that fails to build leaves the old one.
+    std::vector<SceneObject*> roots;
+    if (!it->second->build(world_, roots)) {
+        for (auto* r : roots) world_.discardBuilt(*r);
+        // The source has said why in one line; the current scene stays.
+        return false;
+    }
+    world_.destroyAllExceptSurvivors();
+    activeName_ = name;
+    activeIndex_ = buildIndexOf(name);
+    // Every object of the scene exists (and can be found) before the first creation callback.
+    std::vector<std::vector<SceneObject*>> changed(roots.size());
+    for (auto* r : roots) world_.registerTree(*r);
+    for (size_t i = 0; i < roots.size(); ++i)
+        world_.collectFlagChanges(*roots[i], true, changed[i]);
+    for (auto& list : changed) world_.runActivationCallbacks(list);
+    for (size_t i = 0; i < world_.systemOrder_.size(); ++i) world_.systemOrder_[i]->sceneLoaded();
+    return true;
+}
+
+}  // namespace tr

@@ -1,0 +1,716 @@
+#include "platform/kernel/world.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/animator.h"
+#include "platform/audio.h"
+#include "platform/input.h"
+
+namespace tr {
+
+namespace {
+// Due times are compared with a little slack so that a call due at 2.0 s fires in the frame
+// whose accumulated time reads 1.9999999.
+constexpr double kTimeSlack = 1e-7;
+}  // namespace
+
+World::World(WorldOptions options)
+    : types_(options.types ? options.types : &registry()),
+      random_(options.seed),
+      scenes_(*this),
+      input_(std::make_unique<Input>()),
+      audio_(std::make_unique<Audio>()) {
+    if (options.realClock)
+        clock_ = std::make_unique<RealClock>();
+    else
+        clock_ = std::make_unique<SimulatedClock>(options.frameLength);
+}
+
+World::~World() {
+    // Tear down like quitting the game: every object's deactivation and destruction callbacks.
+    phase_ = "teardown";
+    for (auto* o : roots()) markDying(*o);
+    finishDestroys();
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    systemOrder_.clear();
+    systems_.clear();
+    owned_.clear();
+}
+
+// ---------------------------------------------------------------- frames
+
+void World::step() {
+    step(clock_->nextFrame());
+}
+
+void World::runFrames(int n) {
+    for (int i = 0; i < n; ++i) step();
+}
+
+void World::runSeconds(double seconds) {
+    double end = time_.unscaledTime + seconds - kTimeSlack;
+    while (time_.unscaledTime < end) step();
+}
+
+template <class F>
+void World::forEachRunnable(F&& fn) {
+    // Index walk: components made during the walk are appended (and are not started yet),
+    // frees only happen at the end of the frame, so the list stays consistent.
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Slot s = components_[i];
+        if (s.runnable()) fn(*s.c());
+    }
+}
+
+void World::step(double unscaledSeconds) {
+    ++time_.frameCount;
+    const double unscaled = unscaledSeconds < 0 ? 0 : unscaledSeconds;
+    time_.unscaledDeltaTime = static_cast<float>(unscaled);
+    time_.unscaledTime += unscaled;
+    time_.realtimeSinceStartup += unscaled;
+    double scaled = unscaled * time_.timeScale;
+    if (scaled > time_.maximumDeltaTime) scaled = time_.maximumDeltaTime;
+    time_.deltaTime = static_cast<float>(scaled);
+    time_.time += scaled;
+
+    phase_ = "start";
+    runStarts();
+
+    phase_ = "physics";
+    fixedAccumulator_ += scaled;
+    const float frameDelta = time_.deltaTime;
+    while (fixedAccumulator_ + kTimeSlack >= time_.fixedDeltaTime && time_.fixedDeltaTime > 0) {
+        fixedAccumulator_ -= time_.fixedDeltaTime;
+        time_.fixedTime += time_.fixedDeltaTime;
+        time_.deltaTime = time_.fixedDeltaTime;  // inside a physics step, frame time is the step
+        forEachRunnable([](Component& c) { c.onFixedUpdate(); });
+        for (size_t i = 0; i < systemOrder_.size(); ++i)
+            systemOrder_[i]->physicsStep(time_.fixedDeltaTime);
+    }
+    time_.deltaTime = frameDelta;
+
+    phase_ = "start";
+    runStarts();
+
+    phase_ = "update";
+    forEachRunnable([](Component& c) { c.onUpdate(); });
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->frameStep(time_.deltaTime);
+
+    phase_ = "delayed calls";
+    runInvokes();
+
+    phase_ = "routines";
+    runRoutines();
+
+    phase_ = "animation";
+    if (animators_ > 0)
+        forEachRunnable([](Component& c) {
+            Animator* a = c.object().animator();
+            if (a && a->enabled()) c.onAnimatorUpdate();
+        });
+
+    phase_ = "late update";
+    forEachRunnable([](Component& c) { c.onLateUpdate(); });
+
+    phase_ = "gui";
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->beforeGui();
+    forEachRunnable([](Component& c) { c.onGui(); });
+
+    phase_ = "end of frame";
+    endOfFrame();
+    phase_ = "idle";
+}
+
+void World::runStarts() {
+    while (!startQueue_.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(startQueue_);
+        std::sort(batch.begin(), batch.end(), [](auto* a, auto* b) { return a->seq_ < b->seq_; });
+        for (Component* c : batch) {
+            c->startQueued_ = false;
+            if (c->started_ || c->dying_ || !c->live_) continue;  // re-queued when enabled again
+            c->started_ = true;
+            setRunnable(*c, true);
+            c->onStart();
+        }
+    }
+}
+
+void World::endOfFrame() {
+    finishDestroys();
+    scenes_.endOfFrame();
+    input_->endFrame();
+}
+
+// ---------------------------------------------------------------- activation
+
+void World::createComponent(Component& c) {
+    c.created_ = true;
+    c.seq_ = seq_++;
+    c.index_ = static_cast<uint32_t>(components_.size());
+    components_.push_back({&c, false});
+    c.onCreate();
+}
+
+void World::setLive(Component& c, bool live) {
+    if (c.live_ == live) return;
+    c.live_ = live;
+    if (live) {
+        setRunnable(c, c.started_ && !c.dying_);
+        if (!c.started_ && !c.startQueued_) {
+            c.startQueued_ = true;
+            startQueue_.push_back(&c);
+        }
+        c.onEnable();
+    } else {
+        setRunnable(c, false);
+        c.onDisable();
+    }
+}
+
+void World::collectFlagChanges(SceneObject& o, bool parentActive,
+                               std::vector<SceneObject*>& changed) {
+    // Depth first, parent first, children in order.
+    std::vector<std::pair<SceneObject*, bool>> stack{{&o, parentActive}};
+    while (!stack.empty()) {
+        auto [cur, pa] = stack.back();
+        stack.pop_back();
+        bool now = pa && cur->activeSelf_ && cur->inScene_ && !cur->dying_;
+        if (now == cur->activeInHierarchy_ && cur != &o) continue;  // this subtree keeps its state
+        if (now != cur->activeInHierarchy_) changed.push_back(cur);
+        cur->activeInHierarchy_ = now;
+        for (auto it = cur->children_.rbegin(); it != cur->children_.rend(); ++it)
+            stack.push_back({*it, now});
+    }
+}
+
+void World::runActivationCallbacks(const std::vector<SceneObject*>& changed) {
+    for (SceneObject* cur : changed) {
+        if (cur->dying_) continue;
+        if (cur->activeInHierarchy_) {
+            for (size_t i = 0; i < cur->components_.size() && cur->activeInHierarchy_; ++i) {
+                Component* c = cur->components_[i].get();
+                if (c->dying_) continue;
+                if (!c->created_) createComponent(*c);
+                if (cur->activeInHierarchy_ && c->enabled_ && !c->dying_) setLive(*c, true);
+            }
+        } else {
+            for (size_t i = 0; i < cur->components_.size(); ++i) stopRoutines(*cur->components_[i]);
+            for (size_t i = 0; i < cur->components_.size() && !cur->activeInHierarchy_; ++i) {
+                Component* c = cur->components_[i].get();
+                if (!c->dying_) setLive(*c, false);
+            }
+        }
+    }
+}
+
+void World::propagateActive(SceneObject& o, bool parentActive) {
+    // First the flags of the whole subtree, so that callbacks see a consistent tree; then the
+    // callbacks, parent first, in child order.
+    std::vector<SceneObject*> changed;
+    collectFlagChanges(o, parentActive, changed);
+    runActivationCallbacks(changed);
+}
+
+void World::objectActiveChanged(SceneObject& o) {
+    if (!o.inScene_) return;
+    propagateActive(o, o.parent_ ? o.parent_->activeInHierarchy_ : true);
+}
+
+void World::componentAttached(Component& c) {
+    SceneObject& o = *c.object_;
+    if (!o.inScene_ || !o.activeInHierarchy_) return;
+    createComponent(c);
+    if (c.enabled_ && o.activeInHierarchy_ && !c.dying_) setLive(c, true);
+}
+
+void World::componentEnabledChanged(Component& c) {
+    SceneObject& o = *c.object_;
+    if (!c.created_ || c.dying_ || !o.inScene_) return;
+    setLive(c, c.enabled_ && o.activeInHierarchy_);
+}
+
+// ---------------------------------------------------------------- objects
+
+SceneObject* World::newObject(std::string name, SceneObject* parent, bool detached) {
+    owned_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    SceneObject* o = owned_.back().get();
+    o->seq_ = seq_++;
+    if (parent) {
+        o->parent_ = parent;
+        parent->children_.push_back(o);
+    }
+    if (!detached) registerObject(*o);
+    return o;
+}
+
+void World::registerObject(SceneObject& o) {
+    o.inScene_ = true;
+    objects_.push_back(&o);
+}
+
+SceneObject* World::createObject(std::string name, SceneObject* parent) {
+    assert(!parent || parent->inScene_);
+    SceneObject* o = newObject(std::move(name), parent, false);
+    propagateActive(*o, parent ? parent->activeInHierarchy_ : true);
+    return o;
+}
+
+SceneObject* World::createDetached(std::string name, SceneObject* parent) {
+    assert(!parent || !parent->inScene_);
+    return newObject(std::move(name), parent, true);
+}
+
+void World::registerTree(SceneObject& root) {
+    assert(!root.inScene_);
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        SceneObject* cur = stack.back();
+        stack.pop_back();
+        registerObject(*cur);
+        for (auto it = cur->children_.rbegin(); it != cur->children_.rend(); ++it)
+            stack.push_back(*it);
+    }
+}
+
+void World::activateBuilt(SceneObject& root) {
+    registerTree(root);
+    propagateActive(root, root.parent_ ? root.parent_->activeInHierarchy_ : true);
+}
+
+void World::discardBuilt(SceneObject& root) {
+    assert(!root.inScene_);
+    if (root.parent_) {
+        auto& sib = root.parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &root), sib.end());
+        root.parent_ = nullptr;
+    }
+    std::vector<SceneObject*> tree{&root};
+    for (size_t i = 0; i < tree.size(); ++i)
+        for (auto* ch : tree[i]->children_) tree.push_back(ch);
+    for (SceneObject* o : tree)
+        for (auto& c : o->components_)
+            if (dynamic_cast<Animator*>(c.get())) --animators_;
+    std::erase_if(owned_, [&](const std::unique_ptr<SceneObject>& p) {
+        return std::find(tree.begin(), tree.end(), p.get()) != tree.end();
+    });
+}
+
+SceneObject* World::instantiate(const Template& t, SceneObject* parent) {
+    SceneObject* root = t.build(*this);
+    if (!root) return nullptr;
+    if (parent) {
+        // Keep the template's own pose as the local pose under the new parent.
+        root->parent_ = parent;
+        parent->children_.push_back(root);
+    }
+    activateBuilt(*root);
+    return root;
+}
+
+SceneObject* World::instantiate(const Template& t, const glm::vec3& position,
+                                const glm::quat& rotation, SceneObject* parent) {
+    SceneObject* root = t.build(*this);
+    if (!root) return nullptr;
+    if (parent) {
+        root->parent_ = parent;
+        parent->children_.push_back(root);
+    }
+    root->transform().setPositionAndRotation(position, rotation);
+    activateBuilt(*root);
+    return root;
+}
+
+void World::markDying(SceneObject& o) {
+    if (o.dying_) return;
+    std::vector<SceneObject*> tree{&o};
+    for (size_t i = 0; i < tree.size(); ++i)
+        for (auto* ch : tree[i]->children_) tree.push_back(ch);
+    for (SceneObject* cur : tree) {
+        cur->dying_ = true;
+        for (auto& c : cur->components_) {
+            stopRoutines(*c);
+            c->dying_ = true;
+            setRunnable(*c, false);
+        }
+    }
+    destroyQueue_.push_back(&o);
+}
+
+void World::destroy(SceneObject* obj, float delay) {
+    if (!obj || obj->dying_) return;
+    if (!obj->inScene_) {
+        discardBuilt(*obj);
+        return;
+    }
+    if (delay > 0) {
+        delayedDestroys_.push_back({time_.time + delay, Ref<SceneObject>(obj)});
+        return;
+    }
+    markDying(*obj);
+}
+
+void World::destroy(Component* c) {
+    if (!c || c->dying_) return;
+    stopRoutines(*c);
+    c->dying_ = true;
+    setRunnable(*c, false);
+    componentDestroyQueue_.push_back(c);
+}
+
+void World::finishDestroys() {
+    // Delayed destroys that came due in scaled time.
+    for (size_t i = 0; i < delayedDestroys_.size();) {
+        auto& d = delayedDestroys_[i];
+        if (!d.obj) {
+            delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
+        } else if (d.due <= time_.time + kTimeSlack) {
+            SceneObject* o = d.obj.get();
+            delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
+            markDying(*o);
+        } else {
+            ++i;
+        }
+    }
+    bool freedAny = false;
+    bool componentsRemoved = false;
+    std::vector<std::unique_ptr<Component>> doomed;
+    // Destruction callbacks may destroy more; keep going until nothing is queued.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(componentDestroyQueue_);
+        for (Component* c : comps) {
+            if (c->object_->dying_) continue;  // goes with its object
+            if (c->live_) {
+                c->live_ = false;
+                c->onDisable();
+            }
+            if (c->created_) c->onDestroy();
+        }
+        for (Component* c : comps) {
+            if (c->object_->dying_) continue;
+            SceneObject& o = *c->object_;
+            auto it = std::find_if(o.components_.begin(), o.components_.end(),
+                                   [&](auto& p) { return p.get() == c; });
+            if (it == o.components_.end()) continue;
+            if (o.animator_ == c) o.animator_ = nullptr;
+            if (dynamic_cast<Animator*>(c)) --animators_;
+            doomed.push_back(std::move(*it));  // freed below, once nothing points at it
+            o.components_.erase(it);
+            components_[c->index_] = {nullptr, false};
+            componentsRemoved = true;
+        }
+
+        std::vector<SceneObject*> roots;
+        roots.swap(destroyQueue_);
+        for (SceneObject* root : roots) {
+            std::vector<SceneObject*> tree{root};
+            for (size_t i = 0; i < tree.size(); ++i)
+                for (auto* ch : tree[i]->children_) tree.push_back(ch);
+            for (SceneObject* o : tree)
+                for (auto& c : o->components_)
+                    if (c->live_) {
+                        c->live_ = false;
+                        c->onDisable();
+                    }
+            for (SceneObject* o : tree)
+                for (size_t i = 0; i < o->components_.size(); ++i)
+                    if (o->components_[i]->created_) o->components_[i]->onDestroy();
+            if (root->parent_) {
+                auto& sib = root->parent_->children_;
+                sib.erase(std::remove(sib.begin(), sib.end(), root), sib.end());
+                root->parent_ = nullptr;
+            }
+            for (SceneObject* o : tree) freeObject(o);
+            freedAny = true;
+        }
+    }
+    if (freedAny || componentsRemoved) {
+        // Everything that goes now is marked dying: forget it in one pass over each list
+        // rather than once per component (a scene of thousands goes at once).
+        auto forget = [](std::vector<Invoke>& list) {
+            for (auto& inv : list)
+                if (inv.owner && inv.owner->dying_) inv.owner = nullptr;
+        };
+        forget(invokes_);
+        forget(invokesLater_);
+        std::erase_if(startQueue_, [](Component* c) { return c->dying_; });
+        std::erase_if(objects_, [](SceneObject* o) { return o->freed_; });
+        compactComponents();
+        doomed.clear();
+        std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& p) { return p->freed_; });
+    }
+}
+
+void World::freeObject(SceneObject* o) {
+    // By index: a system may add another while it hears of this.
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->objectFreed(*o);
+    for (auto& c : o->components_) {
+        Component* raw = c.get();
+        if (dynamic_cast<Animator*>(raw)) --animators_;
+        if (raw->created_) components_[raw->index_] = {nullptr, false};
+    }
+    o->children_.clear();
+    o->freed_ = true;
+}
+
+void World::compactComponents() {
+    size_t out = 0;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Slot s = components_[i];
+        if (!s.c()) continue;
+        s.c()->index_ = static_cast<uint32_t>(out);
+        components_[out++] = s;
+    }
+    components_.resize(out);
+}
+
+void World::destroyAllExceptSurvivors() {
+    for (SceneObject* o : roots())
+        if (!o->survives_) markDying(*o);
+    finishDestroys();
+}
+
+std::vector<SceneObject*> World::roots() const {
+    std::vector<SceneObject*> out;
+    for (auto* o : objects_)
+        if (o && !o->parent_) out.push_back(o);
+    return out;
+}
+
+SceneObject* World::findWithTag(std::string_view tag) const {
+    for (auto* o : objects_)
+        if (o && o->activeInHierarchy_ && o->tag_ == tag) return o;
+    return nullptr;
+}
+
+std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (auto* o : objects_)
+        if (o && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
+    return out;
+}
+
+SceneObject* World::find(std::string_view nameOrPath) const {
+    if (!nameOrPath.empty() && nameOrPath.front() == '/') {
+        SceneObject* o = findPath(nameOrPath, false);
+        return o && o->activeInHierarchy_ ? o : nullptr;
+    }
+    for (auto* o : objects_)
+        if (o && o->activeInHierarchy_ && o->name_ == nameOrPath) return o;
+    return nullptr;
+}
+
+SceneObject* World::findPath(std::string_view path, bool includeInactive) const {
+    if (path.empty() || path.front() != '/') return nullptr;
+    path.remove_prefix(1);
+    auto slash = path.find('/');
+    std::string_view rootName = path.substr(0, slash);
+    for (auto* o : objects_) {
+        if (!o || o->parent_ || o->name_ != rootName) continue;
+        if (!includeInactive && !o->activeInHierarchy_) continue;
+        if (slash == std::string_view::npos) return o;
+        if (SceneObject* hit = o->findChild(path.substr(slash + 1))) return hit;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- templates
+
+void World::addTemplate(std::shared_ptr<Template> t) {
+    std::string name = t->name();
+    templates_[name] = std::move(t);
+}
+
+const Template* World::findTemplate(std::string_view name) {
+    auto it = templates_.find(std::string(name));
+    if (it != templates_.end()) return it->second.get();
+    if (templateLoader_) {
+        if (auto t = templateLoader_(name)) {
+            const Template* raw = t.get();
+            templates_[std::string(name)] = std::move(t);
+            return raw;
+        }
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void World::scheduleInvoke(Component& c, std::string_view opName, float delay, float rate) {
+    const TypeInfo* type = c.typeInfo();
+    const OperationInfo* op = type ? type->operation(opName) : nullptr;
+    if (!op) {
+        log().errorf("delayed call: {} on '{}' has no operation '{}'", c.typeName(),
+                     c.object().name(), opName);
+        return;
+    }
+    if (op->arg != ValueKind::None) {
+        log().errorf("delayed call: {}.{} takes an argument; delayed calls pass none", c.typeName(),
+                     opName);
+        return;
+    }
+    Invoke inv{time_.time + (delay > 0 ? delay : 0), invokeSeq_++, &c, c.invokeEpoch_, op, rate};
+    ++c.pendingInvokes_;
+    if (inInvokePhase_) {
+        invokesLater_.push_back(inv);
+    } else {
+        if (invokes_.empty() || inv.due < nextDue_) nextDue_ = inv.due;
+        invokes_.push_back(inv);
+    }
+}
+
+void World::cancelInvokes(Component& c, std::string_view opName) {
+    auto drop = [&](std::vector<Invoke>& list) {
+        for (auto& inv : list)
+            if (inv.owner == &c && inv.op->name == opName) {
+                inv.owner = nullptr;
+                --c.pendingInvokes_;
+            }
+    };
+    drop(invokes_);
+    drop(invokesLater_);
+    drop(firing_);
+}
+
+bool World::isInvoking(const Component& c, std::string_view opName) const {
+    auto has = [&](const std::vector<Invoke>& list) {
+        for (auto& inv : list)
+            if (inv.owner == &c && inv.epoch == c.invokeEpoch_ &&
+                (opName.empty() || inv.op->name == opName))
+                return true;
+        return false;
+    };
+    return has(invokes_) || has(invokesLater_) || has(firing_);
+}
+
+void World::runInvokes() {
+    const double now = time_.time + kTimeSlack;
+    if (invokes_.empty() || nextDue_ > now) return;
+    auto notDue = std::partition(invokes_.begin(), invokes_.end(),
+                                 [&](const Invoke& i) { return i.due > now; });
+    firing_.assign(notDue, invokes_.end());
+    invokes_.erase(notDue, invokes_.end());
+    std::sort(firing_.begin(), firing_.end(), [](const Invoke& a, const Invoke& b) {
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+    });
+    inInvokePhase_ = true;
+    for (size_t i = 0; i < firing_.size(); ++i) {
+        Invoke inv = firing_[i];
+        Component* c = inv.owner;
+        if (!c) continue;
+        --c->pendingInvokes_;
+        firing_[i].owner = nullptr;
+        if (c->dying_ || inv.epoch != c->invokeEpoch_) continue;
+        if (inv.rate > 0) {
+            // The next call of a repeating one never fires in the same frame.
+            Invoke next = inv;
+            next.due += inv.rate;
+            next.seq = invokeSeq_++;
+            invokesLater_.push_back(next);
+            ++c->pendingInvokes_;
+        }
+        inv.op->call(*c, Value{});
+    }
+    inInvokePhase_ = false;
+    firing_.clear();
+    invokes_.insert(invokes_.end(), invokesLater_.begin(), invokesLater_.end());
+    invokesLater_.clear();
+    nextDue_ = invokes_.empty() ? 0 : invokes_.front().due;
+    for (const auto& inv : invokes_) nextDue_ = std::min(nextDue_, inv.due);
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineHandle World::startRoutine(Component& c, Routine r) {
+    Routine::Handle h = r.release();
+    if (!h) return {};
+    if (c.dying_ || !c.object_->activeInHierarchy_) {
+        log().errorf("routine of {} on '{}' not started: the object is inactive", c.typeName(),
+                     c.object().name());
+        h.destroy();
+        return {};
+    }
+    h.promise().world = this;
+    uint64_t id = nextRoutineId_++;
+    routines_.push_back({h, &c, id, false});
+    h.resume();
+    if (h.done()) {
+        for (size_t i = routines_.size(); i-- > 0;)
+            if (routines_[i].id == id) {
+                routines_[i].stopped = true;
+                break;
+            }
+    }
+    return {id};
+}
+
+void World::stopRoutine(Component& c, RoutineHandle handle) {
+    for (auto& r : routines_)
+        if (r.id == handle.id && r.owner == &c) r.stopped = true;
+}
+
+void World::stopRoutines(Component& c) {
+    for (auto& r : routines_)
+        if (r.owner == &c) r.stopped = true;
+}
+
+void World::runRoutines() {
+    const size_t n = routines_.size();
+    const double scaledNow = time_.time + kTimeSlack;
+    const double realNow = time_.realtimeSinceStartup + kTimeSlack;
+    for (size_t i = 0; i < n; ++i) {
+        if (routines_[i].stopped) continue;
+        Routine::Handle h = routines_[i].handle;
+        RoutineWait& w = h.promise().wait;
+        bool ready = false;
+        switch (w.kind) {
+            case WaitKind::None:
+                ready = true;
+                break;
+            case WaitKind::NextFrame:
+                ready = time_.frameCount > w.frame;
+                break;
+            case WaitKind::ScaledSeconds:
+                ready = w.until <= scaledNow;
+                break;
+            case WaitKind::RealSeconds:
+                ready = w.until <= realNow;
+                break;
+            case WaitKind::Condition:
+                ready = w.condition && w.condition();
+                break;
+        }
+        if (!ready || routines_[i].stopped) continue;
+        w.kind = WaitKind::None;
+        h.resume();
+        if (h.done()) routines_[i].stopped = true;
+    }
+    std::erase_if(routines_, [](RoutineEntry& r) {
+        if (!r.stopped) return false;
+        r.handle.destroy();
+        return true;
+    });
+}
+
+namespace detail {
+double scaledNow(World& w) {
+    return w.time().time;
+}
+double realNow(World& w) {
+    return w.time().realtimeSinceStartup;
+}
+uint64_t frameNow(World& w) {
+    return w.time().frameCount;
+}
+}  // namespace detail
+
+void Routine::promise_type::unhandled_exception() {
+    tr::log().error("a routine ended with an exception");
+}
+
+}  // namespace tr

@@ -1,0 +1,279 @@
+#pragma once
+// The world: every scene object, the frame loop, time, delayed calls, routines, templates and
+// scenes. Tests build as many small worlds as they like; each object knows its world.
+//
+// One frame, in order (docs/engine.md):
+//   before-first-frame calls; physics steps for the scaled time that accumulated (each:
+//   per-physics-step calls, then systems' physics step with its trigger and collision
+//   callbacks); before-first-frame calls; per-frame calls; systems' frame step; due delayed and
+//   repeating calls; routine steps; animation updates; after-all-updates calls; GUI pass; end of
+//   frame (destroys take effect, a finished scene load is activated).
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/kernel/component.h"
+#include "platform/kernel/log.h"
+#include "platform/kernel/random.h"
+#include "platform/kernel/routine.h"
+#include "platform/kernel/scene_manager.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/template.h"
+#include "platform/kernel/time.h"
+
+namespace tr {
+
+class Input;
+class Audio;
+
+// An engine service that takes part in the frame (physics, navigation, ...).
+class WorldSystem {
+  public:
+    virtual ~WorldSystem() = default;
+    // One physics step of `dt` seconds of scaled time, after the per-physics-step calls.
+    virtual void physicsStep(float /*dt*/) {}
+    // Once a frame, after the per-frame calls.
+    virtual void frameStep(float /*dt*/) {}
+    // Before the GUI pass of each frame.
+    virtual void beforeGui() {}
+    // A scene has just been activated.
+    virtual void sceneLoaded() {}
+    // An object is about to be freed (after its destruction callbacks).
+    virtual void objectFreed(SceneObject&) {}
+};
+
+struct WorldOptions {
+    double frameLength = 1.0 / 60.0;  // seconds; ignored with a real clock
+    bool realClock = false;
+    uint64_t seed = 12345;
+    TypeRegistry* types = nullptr;  // defaults to the process registry
+};
+
+class World {
+  public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    TypeRegistry& types() const { return *types_; }
+    Log& log() const { return tr::log(); }
+    Random& random() { return random_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Clock& clock() { return *clock_; }
+    SceneManager& scenes() { return scenes_; }
+    Input& input() { return *input_; }
+    const Input& input() const { return *input_; }
+    Audio& audio() { return *audio_; }
+    const Audio& audio() const { return *audio_; }
+
+    // --- frames ---
+    // Runs one frame whose length comes from the clock.
+    void step();
+    // Runs one frame of `unscaledSeconds`.
+    void step(double unscaledSeconds);
+    void runFrames(int n);
+    // Runs frames until `seconds` of unscaled time have passed.
+    void runSeconds(double seconds);
+    // The phase being run, for diagnostics.
+    const char* phase() const { return phase_; }
+
+    // --- objects ---
+    // Creates an empty active object at once (its creation callbacks run before this returns).
+    SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
+    // Creates a detached object for building a tree: nothing runs until activateBuilt().
+    SceneObject* createDetached(std::string name, SceneObject* parent = nullptr);
+    // Puts a detached tree into the scene and runs its creation and activation callbacks.
+    void activateBuilt(SceneObject& root);
+    // Frees a detached tree that never entered the scene; no callback runs.
+    void discardBuilt(SceneObject& root);
+
+    // Instantiates a template: the whole tree is created, and its creation and activation
+    // callbacks have run, when this returns. Null (after a log line) if it cannot be built.
+    SceneObject* instantiate(const Template& t, SceneObject* parent = nullptr);
+    SceneObject* instantiate(const Template& t, const glm::vec3& position,
+                             const glm::quat& rotation, SceneObject* parent = nullptr);
+
+    // Destroys at the end of this frame, or after `delay` seconds of scaled time.
+    void destroy(SceneObject* obj, float delay = 0);
+    void destroy(Component* c);
+
+    // Active objects only; an object destroyed this frame is still found until the frame ends.
+    SceneObject* findWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    // By name, or by path "/Root/Child"; either way the object found must be active.
+    SceneObject* find(std::string_view nameOrPath) const;
+    // By path "/Root/Child/Leaf"; with includeInactive, inactive objects along it count too.
+    SceneObject* findPath(std::string_view path, bool includeInactive) const;
+    // Components of type T on active objects, enabled or not, in creation order.
+    template <class T>
+    T* findObjectOfType() const {
+        for (auto* o : objects_)
+            if (o && o->activeInHierarchy_)
+                if (auto* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType() const {
+        std::vector<T*> out;
+        for (auto* o : objects_)
+            if (o && o->activeInHierarchy_)
+                for (auto* t : o->getComponents<T>()) out.push_back(t);
+        return out;
+    }
+    // Root objects in the scene (active or not), in creation order.
+    std::vector<SceneObject*> roots() const;
+    // Every object in the scene, active or not, in creation order.
+    const std::vector<SceneObject*>& objects() const { return objects_; }
+
+    // --- templates ---
+    void addTemplate(std::shared_ptr<Template> t);
+    // A template by name; asks the template loader for ones not loaded yet. Null if none.
+    const Template* findTemplate(std::string_view name);
+    void setTemplateLoader(std::function<std::shared_ptr<Template>(std::string_view)> loader) {
+        templateLoader_ = std::move(loader);
+    }
+
+    // --- systems ---
+    template <class S>
+    S* system() const {
+        auto it = systems_.find(typeid(S));
+        return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
+    }
+    template <class S, class... A>
+    S& getOrAddSystem(A&&... args) {
+        if (auto* s = system<S>()) return *s;
+        auto p = std::make_unique<S>(*this, std::forward<A>(args)...);
+        S& ref = *p;
+        systems_[typeid(S)] = std::move(p);
+        systemOrder_.push_back(&ref);
+        return ref;
+    }
+
+    // --- used by components ---
+    void scheduleInvoke(Component& c, std::string_view op, float delay, float rate);
+    void cancelInvokes(Component& c, std::string_view op);
+    bool isInvoking(const Component& c, std::string_view op) const;
+    RoutineHandle startRoutine(Component& c, Routine r);
+    void stopRoutine(Component& c, RoutineHandle h);
+    void stopRoutines(Component& c);
+    void componentEnabledChanged(Component& c);
+    void objectActiveChanged(SceneObject& o);
+    void componentAttached(Component& c);
+    // Runs `fn` on every component of `obj` that is enabled and active and not destroyed,
+    // in order (trigger and collision delivery).
+    template <class F>
+    void forEachLive(SceneObject& obj, F&& fn) {
+        if (obj.dying_ || !obj.activeInHierarchy_) return;
+        for (size_t i = 0; i < obj.components_.size(); ++i) {
+            Component* c = obj.components_[i].get();
+            if (c->live_ && !c->dying_) fn(*c);
+        }
+    }
+
+  private:
+    friend class SceneObject;
+    friend class SceneManager;
+
+    struct Invoke {
+        double due;
+        uint64_t seq;
+        Component* owner;
+        uint32_t epoch;
+        const OperationInfo* op;
+        float rate;
+    };
+    struct RoutineEntry {
+        Routine::Handle handle;
+        Component* owner;
+        uint64_t id;
+        bool stopped;
+    };
+
+    void runStarts();
+    template <class F>
+    void forEachRunnable(F&& fn);
+    void runInvokes();
+    void runRoutines();
+    void endOfFrame();
+    void propagateActive(SceneObject& o, bool parentActive);
+    void collectFlagChanges(SceneObject& o, bool parentActive, std::vector<SceneObject*>& changed);
+    void runActivationCallbacks(const std::vector<SceneObject*>& changed);
+    void registerTree(SceneObject& root);
+    void setLive(Component& c, bool live);
+    void setRunnable(Component& c, bool on) {
+        if (c.created_) components_[c.index_].setRunnable(on);
+    }
+    void createComponent(Component& c);
+    void markDying(SceneObject& o);
+    void freeObject(SceneObject* o);
+    void finishDestroys();
+    void compactComponents();
+    void destroyAllExceptSurvivors();
+    SceneObject* newObject(std::string name, SceneObject* parent, bool detached);
+    void registerObject(SceneObject& o);
+
+    TypeRegistry* types_;
+    std::unique_ptr<Clock> clock_;
+    Random random_;
+    Time time_;
+    SceneManager scenes_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<Audio> audio_;
+    const char* phase_ = "idle";
+
+    std::vector<std::unique_ptr<SceneObject>> owned_;  // every object, including detached builds
+    std::vector<SceneObject*> objects_;                // objects in the scene, creation order
+    // Created components in creation order, each with whether it gets per-frame calls (live,
+    // started, not dying). The flag is the pointer's lowest bit (components are at least
+    // 8-aligned), so a per-frame walk reads one word per component and touches only the
+    // components it calls.
+    struct Slot {
+        uintptr_t bits = 0;
+        Slot() = default;
+        Slot(Component* c, bool runnable)
+            : bits(reinterpret_cast<uintptr_t>(c) | (runnable ? 1u : 0u)) {}
+        Component* c() const { return reinterpret_cast<Component*>(bits & ~uintptr_t(1)); }
+        bool runnable() const { return bits & 1u; }
+        void setRunnable(bool on) { bits = (bits & ~uintptr_t(1)) | (on ? 1u : 0u); }
+    };
+    static_assert(alignof(Component) >= 2);
+    std::vector<Slot> components_;
+    std::vector<Component*> startQueue_;
+    std::vector<SceneObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    struct DelayedDestroy {
+        double due;
+        Ref<SceneObject> obj;
+    };
+    std::vector<DelayedDestroy> delayedDestroys_;
+    // Pending calls, unordered; the due ones are sorted by (due time, scheduling order) when
+    // they fire. Scheduling is a push; a frame with nothing due costs one comparison.
+    std::vector<Invoke> invokes_;
+    std::vector<Invoke> invokesLater_;  // scheduled while calls are firing: wait for the next frame
+    std::vector<Invoke> firing_;
+    double nextDue_ = 0;
+    bool inInvokePhase_ = false;
+    std::vector<RoutineEntry> routines_;
+    uint64_t nextRoutineId_ = 1;
+    uint64_t seq_ = 1;
+    uint64_t invokeSeq_ = 1;
+    double fixedAccumulator_ = 0;
+    int animators_ = 0;  // live Animator components; the animation phase is skipped at 0
+
+    std::unordered_map<std::string, std::shared_ptr<Template>> templates_;
+    std::function<std::shared_ptr<Template>(std::string_view)> templateLoader_;
+    std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
+    std::vector<WorldSystem*> systemOrder_;
+};
+
+}  // namespace tr
