@@ -4,8 +4,11 @@
 //   tallowreach autoplay [--save PATH]   a headless playthrough on a fresh store
 //   tallowreach console [FILE]   console commands from FILE or the terminal
 //   tallowreach run FILE...      scenario files; exit status 1 at the first failure
+//   tallowreach --version        the version of this build
 
 #include <CLI/CLI.hpp>
+
+#include <string>
 
 #include "autoplay.h"
 #include "game_session.h"
@@ -13,6 +16,7 @@
 
 int main(int argc, char** argv) {
     CLI::App cli{"Tallowreach, a western riding game"};
+    cli.set_version_flag("--version", std::string("tallowreach ") + TR_VERSION);
     tr::app::AppOptions options;
     cli.add_option("--store", options.storePath, "the progress store file");
     cli.add_option("--content", options.contentDir, "the content folder");

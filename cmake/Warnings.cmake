@@ -1,6 +1,24 @@
-# Every target of ours builds with warnings as errors.
+# Warnings: every target of ours builds with -Wall -Wextra -Wpedantic. They are errors only where
+# TR_WERROR is on: CI (the CI environment variable) and the developer scripts turn it on, while a
+# user's or packager's plain build of any build type never fails on a compiler's new warning.
+if(DEFINED ENV{CI} AND "$ENV{CI}" MATCHES "^(1|[Tt][Rr][Uu][Ee]|[Yy][Ee][Ss]|[Oo][Nn])$")
+  set(tr_werror_default ON)
+else()
+  set(tr_werror_default OFF)
+endif()
+option(TR_WERROR "Treat compiler warnings as errors" ${tr_werror_default})
+
 function(tr_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(TR_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+    # GCC 12's optimiser reports -Wrestrict and -Wmaybe-uninitialized inside libstdc++'s own
+    # string and optional code at -O2/-O3 (false positives from inlining); they stay warnings
+    # so that Release builds still gate on everything else.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+      target_compile_options(${target} PRIVATE -Wno-error=restrict -Wno-error=maybe-uninitialized)
+    endif()
+  endif()
 endfunction()
 
 if(TR_SANITIZE)

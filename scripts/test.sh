@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-bash scripts/build.sh build
+bash scripts/build.sh build -DTR_WERROR=ON
 ctest --test-dir build --output-on-failure -j"$(nproc)"
