@@ -95,6 +95,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "'count' is not a field: write TYPE.FIELD (Text.text), or position, rotation or "
                  "scale"},
         LineCase{"set /Player position [1, 2]", E, "position takes [x, y, z], not [1, 2]"},
+        // Found by the console fuzzer: a word that is not UTF-8 in a message ended the console.
+        LineCase{"set /Player ConsoleProbe.offset \xff", E,
+                 "cannot set /Player ConsoleProbe.offset (vector3) to \"\\xff\": expected a vector "
+                 "of 3 numbers"},
+        LineCase{"set /Player position \x95", E, "position takes [x, y, z], not \"\\x95\""},
+        LineCase{"call /Player ConsoleProbe.Add \xc3", E,
+                 "cannot call ConsoleProbe.Add on /Player: it takes an int, not \"\\xc3\""},
+        LineCase{"expect field /Player ConsoleProbe.offset < \xff", E,
+                 "cannot check field /Player ConsoleProbe.offset < \xff: '<' compares two numbers "
+                 "or two texts, not [0.0, 0.0, 0.0] and \"\\xff\""},
         LineCase{"set static Game.mod 1", E,
                  "no static named Game.mod; there are: Game.mode, Game.name, Game.version, "
                  "Game.volume"},
