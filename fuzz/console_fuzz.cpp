@@ -1,7 +1,7 @@
 // Fuzzes the QA console: any bytes, read as a few lines of the console language, run against a
 // small world (a scene of a few objects with components, statics of every kind, an in-memory
 // store). Every line must give a result, never a crash, a leak or undefined behaviour, and a
-// line that does not succeed must say why.
+// line that does not succeed must say why, in one line.
 
 #include <cstddef>
 #include <cstdint>
@@ -158,7 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (tooSlow(line)) continue;
         tr::CommandResult r = console.execute(line);
-        if (!r.ok() && r.message.empty()) __builtin_trap();  // a problem must say why
+        // A problem says why, in one line.
+        if (!r.ok() && (r.message.empty() || r.message.find('\n') != std::string::npos))
+            __builtin_trap();
     }
     return 0;
 }

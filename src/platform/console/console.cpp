@@ -404,7 +404,13 @@ CommandResult Console::execute(std::string_view line) {
             fmt::format("the command {} stopped on an internal error: {}", shown, what));
     };
     try {
-        return commands_->execute(line);
+        CommandResult r = commands_->execute(line);
+        // A problem is one line: a word with a line break in it ("a\nb") shows the break
+        // escaped, so `file:line: message` stays one line.
+        for (size_t i = 0; i < r.message.size(); ++i)
+            if (r.message[i] == '\n' || r.message[i] == '\r')
+                r.message.replace(i, 1, r.message[i] == '\n' ? "\\n" : "\\r");
+        return r;
     } catch (const std::exception& e) {
         return report(e.what());
     } catch (...) {

@@ -50,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"timescale -1", E, "the time scale is 0 or more, not -1"},
         LineCase{"load Nowhere", E, "no scene named Nowhere; the build has: Menu, Other"},
         LineCase{"release L", E, "L is not held"},
+        LineCase{"load \"Two\\nLines\\r\"", E,
+                 "no scene named Two\\nLines\\r; the build has: Menu, Other"},
         LineCase{"print /Nope", E, "no object at /Nope; roots are: Canvas, Player, Main Camera"},
         LineCase{"print /Canvas/Paws", E,
                  "no object at /Canvas/Paws; /Canvas has: Label, Pause, "
