@@ -25,7 +25,7 @@ size_t closingQuote(std::string_view s, size_t open) {
 }
 
 // Finds the bracket that closes the one at `open`, skipping strings; npos when there is none.
-// `depth` is how deep the brackets nest.
+// `maxDepth` is how deep the brackets nest.
 size_t closingBracket(std::string_view s, size_t open, int& maxDepth) {
     int depth = 0;
     maxDepth = 0;

@@ -331,10 +331,10 @@ CommandResult Console::Commands::storeCommand(Args a) {
         if (!writtenAsInt)
             return errorResult(fmt::format("cannot set {}: {} is not an int", key, a[2].text));
         // A number past int64 reads as unsigned or as a float; it must not wrap into range.
-        bool fits = !v.is_number_integer() ? false
-                    : v.is_number_unsigned()
-                        ? v.get<uint64_t>() <= INT32_MAX
-                        : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+        bool fits = v.is_number_integer() &&
+                    (v.is_number_unsigned()
+                         ? v.get<uint64_t>() <= INT32_MAX
+                         : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX);
         if (!fits)
             return errorResult(fmt::format("cannot set {}: {} is out of the int range {} to {}",
                                            key, a[2].text, INT32_MIN, INT32_MAX));
@@ -396,26 +396,29 @@ Console::~Console() = default;
 CommandResult Console::execute(std::string_view line) {
     // The last line of defence: a fault inside a command ends that command, never the session
     // (a tester's unsaved work and the rest of the scenario go on).
-    auto report = [&](std::string_view what) {
+    auto fault = [&](std::string_view what) {
         constexpr size_t kShown = 80;
         std::string shown = quoteText(line.substr(0, kShown));
         if (line.size() > kShown) shown.insert(shown.size() - 1, "...");
         return errorResult(
             fmt::format("the command {} stopped on an internal error: {}", shown, what));
     };
+    CommandResult r;
     try {
-        CommandResult r = commands_->execute(line);
-        // A problem is one line: a word with a line break in it ("a\nb") shows the break
-        // escaped, so `file:line: message` stays one line.
-        for (size_t i = 0; i < r.message.size(); ++i)
-            if (r.message[i] == '\n' || r.message[i] == '\r')
-                r.message.replace(i, 1, r.message[i] == '\n' ? "\\n" : "\\r");
-        return r;
+        r = commands_->execute(line);
     } catch (const std::exception& e) {
-        return report(e.what());
+        r = fault(e.what());
     } catch (...) {
-        return report("an unknown exception");
+        r = fault("an unknown exception");
     }
+    // A problem is one line: a word with a line break in it ("a\nb") shows the break escaped,
+    // so `file:line: message` stays one line.
+    if (r.message.find_first_of("\n\r") != std::string::npos) {
+        std::string one;
+        for (char c : r.message) one += c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
+        r.message = std::move(one);
+    }
+    return r;
 }
 
 World& Console::world() const {
