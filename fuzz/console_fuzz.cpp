@@ -150,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store->setString("damaged", "\x80\xff");  // as a repaired store may hand it back
     Statics statics;
     tr::Console console(world, store.get(), statics.registry);
+    console.setStoreReopener([&](std::string&) { return store.get(); });  // a restart, in memory
 
     size_t lines = 0;
     while (!text.empty() && lines++ < kMaxLines && !console.quitRequested()) {
