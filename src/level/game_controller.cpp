@@ -228,7 +228,10 @@ void GameController::onStart() {
     ZOVAdCaller::showHideRectBanner(false);
     camNum = 1;
     world().time().setTimeScale(1);
-    if (LvlText) LvlText->text = "Lvl No. " + std::to_string(Constants::CurrentLevel + 1);
+    // Levels count from 1 on the label; widened so that no index (a console may set any) wraps.
+    if (LvlText)
+        LvlText->text =
+            "Lvl No. " + std::to_string(static_cast<int64_t>(Constants::CurrentLevel) + 1);
     if (refused_) {
         world().time().setTimeScale(0);
         if (GameOverMenuPrefab) world().instantiate(*GameOverMenuPrefab);

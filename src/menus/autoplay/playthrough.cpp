@@ -148,7 +148,8 @@ bool Playthrough::playLevel(const std::string& mode) {
     GameController* gc = GameController::instance.get();
     LevelManager* level = LevelManager::instance.get();
     if (gc->runRefused()) return fail("play " + what, "the game refused to build the run");
-    note("level", fmt::format("{} level {} starts", mode, Constants::CurrentLevel + 1));
+    note("level", fmt::format("{} level {} starts", mode,
+                              static_cast<int64_t>(Constants::CurrentLevel) + 1));
 
     // The intro: a player taps Skip when there is one; some levels end it by themselves.
     if (SceneObject* intro = level->TimeLine.get(); intro && intro->activeInHierarchy()) {

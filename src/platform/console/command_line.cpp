@@ -25,20 +25,143 @@ size_t closingQuote(std::string_view s, size_t open) {
 }
 
 // Finds the bracket that closes the one at `open`, skipping strings; npos when there is none.
-size_t closingBracket(std::string_view s, size_t open) {
+// `maxDepth` is how deep the brackets nest.
+size_t closingBracket(std::string_view s, size_t open, int& maxDepth) {
     int depth = 0;
+    maxDepth = 0;
     for (size_t i = open; i < s.size(); ++i) {
         char c = s[i];
         if (c == '"') {
             i = closingQuote(s, i);
             if (i == std::string_view::npos) return i;
         } else if (c == '[' || c == '{') {
-            ++depth;
+            maxDepth = std::max(maxDepth, ++depth);
         } else if (c == ']' || c == '}') {
             if (--depth == 0) return i;
         }
     }
     return std::string_view::npos;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The number written by `n` hex digits at s[at]; -1 when they are not all there.
+long readHex(std::string_view s, size_t at, size_t n) {
+    if (at + n > s.size()) return -1;
+    long v = 0;
+    for (size_t k = 0; k < n; ++k) {
+        int d = hexDigit(s[at + k]);
+        if (d < 0) return -1;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+void appendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Reads the quoted text `q` (quotes included; closingQuote found its end) into `out`: JSON
+// escapes and \xNN; any other byte as it is. False on a bad escape.
+bool unquote(std::string_view q, std::string& out) {
+    for (size_t i = 1; i + 1 < q.size(); ++i) {
+        if (q[i] != '\\') {
+            out += q[i];
+            continue;
+        }
+        char e = q[++i];  // an escape never swallows the closing quote
+        switch (e) {
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'x': {
+                long v = readHex(q.substr(0, q.size() - 1), i + 1, 2);
+                if (v < 0) return false;
+                out += static_cast<char>(v);
+                i += 2;
+                break;
+            }
+            case 'u': {
+                std::string_view body = q.substr(0, q.size() - 1);
+                long v = readHex(body, i + 1, 4);
+                if (v < 0 || (v >= 0xDC00 && v <= 0xDFFF)) return false;
+                i += 4;
+                if (v >= 0xD800 && v <= 0xDBFF) {  // a surrogate pair
+                    long lo = i + 2 < body.size() && body[i + 1] == '\\' && body[i + 2] == 'u'
+                                  ? readHex(body, i + 3, 4)
+                                  : -1;
+                    if (lo < 0xDC00 || lo > 0xDFFF) return false;
+                    v = 0x10000 + ((v - 0xD800) << 10) + (lo - 0xDC00);
+                    i += 6;
+                }
+                appendUtf8(out, static_cast<uint32_t>(v));
+                break;
+            }
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
+// The length of the valid UTF-8 sequence at s[i], or 0 when the byte there does not start one.
+size_t utf8Length(std::string_view s, size_t i) {
+    auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = b(i);
+    size_t n = c < 0x80             ? 1
+               : (c & 0xE0) == 0xC0 ? 2
+               : (c & 0xF0) == 0xE0 ? 3
+               : (c & 0xF8) == 0xF0 ? 4
+                                    : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
 }
 
 std::string showNumber(const nlohmann::json& j) {
@@ -75,18 +198,23 @@ bool tokenize(std::string_view line, std::vector<Token>& out, std::string& error
                     error = fmt::format("unterminated text starting at column {}", i + 1);
                     return false;
                 }
-                auto parsed = nlohmann::json::parse(line.substr(i, close - i + 1), nullptr, false);
-                if (parsed.is_discarded()) {
+                if (!unquote(line.substr(i, close - i + 1), t.text)) {
                     error = fmt::format("bad escape in the text starting at column {}", i + 1);
                     return false;
                 }
-                t.text += parsed.get<std::string>();
                 ++quotedParts;
                 i = close + 1;
             } else if ((c == '[' || c == '{') && i == start) {
-                size_t close = closingBracket(line, i);
+                int depth = 0;
+                size_t close = closingBracket(line, i, depth);
                 if (close == std::string_view::npos) {
                     error = fmt::format("unclosed '{}' starting at column {}", c, i + 1);
+                    return false;
+                }
+                if (depth > kMaxValueDepth) {
+                    error = fmt::format(
+                        "the value starting at column {} is nested {} deep; at most {} is read",
+                        i + 1, depth, kMaxValueDepth);
                     return false;
                 }
                 t.text += line.substr(i, close - i + 1);
@@ -123,12 +251,44 @@ std::string showValue(const nlohmann::json& j) {
         std::string s = "{";
         bool first = true;
         for (auto it = j.begin(); it != j.end(); ++it) {
-            s += (first ? "" : ", ") + nlohmann::json(it.key()).dump() + ": " + showValue(*it);
+            s += (first ? "" : ", ") + quoteText(it.key()) + ": " + showValue(*it);
             first = false;
         }
         return s + "}";
     }
+    if (j.is_string()) return quoteText(j.get_ref<const std::string&>());
     return j.dump();
+}
+
+std::string quoteText(std::string_view s) {
+    std::string out = "\"";
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t n = utf8Length(s, i);
+        if (n == 0) {
+            out += fmt::format("\\x{:02x}", c);
+            ++i;
+            continue;
+        }
+        if (n > 1) {
+            out += s.substr(i, n);
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c < 0x20 || c == 0x7F) {
+            out += fmt::format("\\u{:04x}", c);
+        } else {
+            out += static_cast<char>(c);
+        }
+        i += n;
+    }
+    return out + "\"";
 }
 
 namespace {
@@ -180,8 +340,39 @@ bool valuesEqual(const nlohmann::json& a, const nlohmann::json& b) {
     return a == b;
 }
 
+const char* valueKind(const nlohmann::json& j, bool intsApart) {
+    if (j.is_null()) return "null";
+    if (j.is_boolean()) return "bool";
+    if (j.is_number()) return !intsApart ? "number" : j.is_number_float() ? "float" : "int";
+    if (j.is_string()) return "text";
+    if (j.is_array()) return "list";
+    return "object";
+}
+
 bool compareValues(const nlohmann::json& seen, CompareOp op, const nlohmann::json& expected,
-                   bool& result, std::string& error) {
+                   bool& result, std::string& error, bool intsApart) {
+    auto orderable = [](const nlohmann::json& j) { return j.is_number() || j.is_string(); };
+    bool ordering = op != CompareOp::Eq && op != CompareOp::Ne && op != CompareOp::Contains;
+    // 1. Does the operator apply at all?
+    if (ordering && (!orderable(seen) || !orderable(expected))) {
+        error = fmt::format("'{}' compares two numbers or two texts, not {} and {}",
+                            compareOpName(op), showValue(seen), showValue(expected));
+        return false;
+    }
+    if (op == CompareOp::Contains && !seen.is_string() && !seen.is_array()) {
+        error = fmt::format("'contains' needs text or a list, saw {}", showValue(seen));
+        return false;
+    }
+    // 2. Kinds: a list holds elements of any kind; otherwise they must agree, but for null.
+    bool nullCheck =
+        (op == CompareOp::Eq || op == CompareOp::Ne) && (seen.is_null() || expected.is_null());
+    bool listElement = op == CompareOp::Contains && seen.is_array();
+    if (!nullCheck && !listElement &&
+        std::string_view(valueKind(seen, intsApart)) != valueKind(expected, intsApart)) {
+        result = false;
+        return true;
+    }
+    // 3. Compare.
     switch (op) {
         case CompareOp::Eq:
             result = valuesEqual(seen, expected);
@@ -190,31 +381,19 @@ bool compareValues(const nlohmann::json& seen, CompareOp op, const nlohmann::jso
             result = !valuesEqual(seen, expected);
             return true;
         case CompareOp::Contains:
-            if (seen.is_string() && expected.is_string()) {
+            if (seen.is_string()) {
                 result =
                     seen.get<std::string>().find(expected.get<std::string>()) != std::string::npos;
                 return true;
             }
-            if (seen.is_array()) {
-                result = std::any_of(seen.begin(), seen.end(), [&](const nlohmann::json& x) {
-                    return valuesEqual(x, expected);
-                });
-                return true;
-            }
-            error = fmt::format("'contains' needs text or a list, saw {}", showValue(seen));
-            return false;
+            result = std::any_of(seen.begin(), seen.end(),
+                                 [&](const nlohmann::json& x) { return valuesEqual(x, expected); });
+            return true;
         default:
             break;
     }
-    bool numbers = seen.is_number() && expected.is_number();
-    bool texts = seen.is_string() && expected.is_string();
-    if (!numbers && !texts) {
-        error = fmt::format("'{}' compares two numbers or two texts, not {} and {}",
-                            compareOpName(op), showValue(seen), showValue(expected));
-        return false;
-    }
     int cmp = 0;
-    if (numbers) {
+    if (seen.is_number()) {
         if (!valuesEqual(seen, expected))
             cmp = seen.get<double>() < expected.get<double>() ? -1 : 1;
     } else {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "platform/console/console_commands.h"
@@ -28,7 +29,32 @@ bool readNumber(const Token& t, double& out) {
 std::string describeEntry(const StoreEntry& e) {
     if (auto* i = std::get_if<int32_t>(&e)) return fmt::format("{} (int)", *i);
     if (auto* f = std::get_if<float>(&e)) return showValue(nlohmann::json(*f)) + " (float)";
-    return nlohmann::json(std::get<std::string>(e)).dump() + " (text)";
+    return quoteText(std::get<std::string>(e)) + " (text)";
+}
+
+// A word written the way JSON writes a number: -?int[.digits][e[+-]digits].
+bool looksLikeNumber(std::string_view w) {
+    size_t i = 0;
+    auto digits = [&] {
+        size_t from = i;
+        while (i < w.size() && w[i] >= '0' && w[i] <= '9') ++i;
+        return i > from;
+    };
+    if (i < w.size() && w[i] == '-') ++i;
+    size_t first = i;
+    if (!digits() || (w[first] == '0' && i > first + 1)) return false;  // JSON has no 007
+    if (i < w.size() && w[i] == '.' && (++i, !digits())) return false;
+    if (i < w.size() && (w[i] == 'e' || w[i] == 'E')) {
+        ++i;
+        if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
+        if (!digits()) return false;
+    }
+    return i == w.size();
+}
+
+// A number a 32-bit float holds (rounding aside); 1e39 would turn into infinity.
+bool fitsFloat(double d) {
+    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
 }
 
 // The number of frames or seconds a run command may ask for; more is surely a typo.
@@ -191,7 +217,7 @@ CommandResult Console::Commands::seconds(Args a) {
 CommandResult Console::Commands::timescale(Args a) {
     double s = 0;
     if (a.size() != 1 || !readNumber(a[0], s)) return usageError("timescale S");
-    if (!(s >= 0) || !std::isfinite(s))
+    if (!(s >= 0) || !fitsFloat(s))
         return errorResult(fmt::format("the time scale is 0 or more, not {}", a[0].text));
     world.time().setTimeScale(static_cast<float>(s));
     return okResult();
@@ -239,6 +265,9 @@ CommandResult Console::Commands::touch(Args a) {
     Args xy = holdIt ? a.subspan(1) : a;
     double x = 0, y = 0;
     if (xy.size() != 2 || !readNumber(xy[0], x) || !readNumber(xy[1], y)) return usageError(usage);
+    if (!fitsFloat(x) || !fitsFloat(y))
+        return errorResult(fmt::format("touch takes screen coordinates that fit a float, not {} {}",
+                                       xy[0].text, xy[1].text));
     world.input().touch({static_cast<float>(x), static_cast<float>(y)});
     tappedTouch_ = !holdIt;
     return okResult();
@@ -287,16 +316,35 @@ CommandResult Console::Commands::storeCommand(Args a) {
         return okResult();
     }
     nlohmann::json v = tokenValue(a[2]);
-    bool wantInt = sub == "set-int" || (sub == "set" && v.is_number_integer());
+    // Written without a point or an exponent, it is an int, however big (then refused below).
+    bool writtenAsInt = !a[2].quoted && looksLikeNumber(a[2].raw) &&
+                        a[2].raw.find_first_of(".eE") == std::string::npos;
+    bool wantInt = sub == "set-int" || (sub == "set" && writtenAsInt);
     bool wantFloat = sub == "set-float" || (sub == "set" && v.is_number_float());
     if (sub == "set" && v.is_string()) {
+        // 1e400 is written as a number but no double holds it; it must not become a text.
+        if (!a[2].quoted && looksLikeNumber(a[2].raw))
+            return errorResult(fmt::format(
+                "cannot set {}: {} is out of the float range -3.4e38 to 3.4e38", key, a[2].text));
         store->setString(key, v.get<std::string>());
     } else if (wantInt) {
-        if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
-            return errorResult(fmt::format("{} is not a 32-bit int", a[2].text));
+        if (!writtenAsInt)
+            return errorResult(fmt::format("cannot set {}: {} is not an int", key, a[2].text));
+        // A number past int64 reads as unsigned or as a float; it must not wrap into range.
+        bool fits = v.is_number_integer() &&
+                    (v.is_number_unsigned()
+                         ? v.get<uint64_t>() <= INT32_MAX
+                         : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX);
+        if (!fits)
+            return errorResult(fmt::format("cannot set {}: {} is out of the int range {} to {}",
+                                           key, a[2].text, INT32_MIN, INT32_MAX));
         store->setInt(key, static_cast<int32_t>(v.get<int64_t>()));
     } else if (wantFloat) {
-        if (!v.is_number()) return errorResult(fmt::format("{} is not a number", a[2].text));
+        if (!v.is_number())
+            return errorResult(fmt::format("cannot set {}: {} is not a number", key, a[2].text));
+        if (!fitsFloat(v.get<double>()))
+            return errorResult(fmt::format(
+                "cannot set {}: {} is out of the float range -3.4e38 to 3.4e38", key, a[2].text));
         store->setFloat(key, v.get<float>());
     } else {
         return errorResult(
@@ -346,7 +394,31 @@ Console::Console(World& world, KeyValueStore* store, ConsoleRegistry& registry)
 Console::~Console() = default;
 
 CommandResult Console::execute(std::string_view line) {
-    return commands_->execute(line);
+    // The last line of defence: a fault inside a command ends that command, never the session
+    // (a tester's unsaved work and the rest of the scenario go on).
+    auto fault = [&](std::string_view what) {
+        constexpr size_t kShown = 80;
+        std::string shown = quoteText(line.substr(0, kShown));
+        if (line.size() > kShown) shown.insert(shown.size() - 1, "...");
+        return errorResult(
+            fmt::format("the command {} stopped on an internal error: {}", shown, what));
+    };
+    CommandResult r;
+    try {
+        r = commands_->execute(line);
+    } catch (const std::exception& e) {
+        r = fault(e.what());
+    } catch (...) {
+        r = fault("an unknown exception");
+    }
+    // A problem is one line: a word with a line break in it ("a\nb") shows the break escaped,
+    // so `file:line: message` stays one line.
+    if (r.message.find_first_of("\n\r") != std::string::npos) {
+        std::string one;
+        for (char c : r.message) one += c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
+        r.message = std::move(one);
+    }
+    return r;
 }
 
 World& Console::world() const {

@@ -26,12 +26,22 @@ struct Expectation {
     const char* usage;
 
     // Reads "[OP] VALUE" from `a` and compares `seen` with it. `shown` replaces the seen value
-    // in the failure message when given.
-    CommandResult judge(const nlohmann::json& seen, Args a, const std::string& shown = {}) {
+    // in the failure message when given; `intsApart` makes int and float two kinds (the store).
+    CommandResult judge(const nlohmann::json& seen, Args a, const std::string& shown = {},
+                        bool intsApart = false) {
         CompareOp op = CompareOp::Eq;
         if (!a.empty() && parseCompareOp(a[0], op)) a = a.subspan(1);
         if (a.size() != 1) return usageError(usage);
-        return decide(seen, op, tokenValue(a[0]), shown);
+        return decide(seen, op, tokenValue(a[0]), shown, intsApart);
+    }
+
+    // Like judge, for what is always text (a label, the scene's name): the word is text as
+    // written, so `expect text /Score 100` reads 100 as the text "100".
+    CommandResult judgeText(const std::string& seen, Args a, const std::string& shown = {}) {
+        CompareOp op = CompareOp::Eq;
+        if (!a.empty() && parseCompareOp(a[0], op)) a = a.subspan(1);
+        if (a.size() != 1) return usageError(usage);
+        return decide(seen, op, a[0].text, shown);
     }
 
     // Reads a true/false token and compares `seen` with it.
@@ -42,10 +52,10 @@ struct Expectation {
     }
 
     CommandResult decide(const nlohmann::json& seen, CompareOp op, const nlohmann::json& expected,
-                         const std::string& shown) {
+                         const std::string& shown, bool intsApart = false) {
         bool held = false;
         std::string error;
-        if (!compareValues(seen, op, expected, held, error))
+        if (!compareValues(seen, op, expected, held, error, intsApart))
             return errorResult(fmt::format("cannot check {}: {}", what, error));
         return held ? pass() : fail(shown.empty() ? showValue(seen) : shown);
     }
@@ -94,19 +104,9 @@ CommandResult expectStore(Expectation& e, Args a) {
     const StoreEntry* entry = e.c.store->find(a[0].text);
     if (!entry) return e.fail("no entry " + a[0].text);
     nlohmann::json seen = entryValue(*entry);
-    std::string shown = showValue(seen) + " (" + entryType(*entry) + ")";
-    // The game reads an entry with the type it wrote, so == also checks the type: 100 is an int,
-    // 100.0 a float, "100" a text.
-    Args rest = a.subspan(1);
-    CompareOp op = CompareOp::Eq;
-    if (rest.size() == 2 && parseCompareOp(rest[0], op)) rest = rest.subspan(1);
-    if (rest.size() != 1) return usageError(e.usage);
-    nlohmann::json expected = tokenValue(rest.back());
-    bool sameType = (expected.is_number_integer() && seen.is_number_integer()) ||
-                    (expected.is_number_float() && seen.is_number_float()) ||
-                    (expected.is_string() && seen.is_string());
-    if (op == CompareOp::Eq && !sameType) return e.fail(shown);
-    return e.decide(seen, op, expected, shown);
+    // The game reads an entry with the type it wrote, so int and float are kinds apart here: 100
+    // is an int, 100.0 a float, "100" a text, and no operator holds across them.
+    return e.judge(seen, a.subspan(1), showValue(seen) + " (" + entryType(*entry) + ")", true);
 }
 
 CommandResult expectStored(Expectation& e, Args a) {
@@ -126,7 +126,7 @@ CommandResult expectText(Expectation& e, Args a) {
     if (!text)
         return errorResult(fmt::format("{} has no component Text; {}", obj->path(),
                                        Commands::componentList(*obj)));
-    return e.judge(text->text, a.subspan(1));
+    return e.judgeText(text->text, a.subspan(1));
 }
 
 CommandResult expectActive(Expectation& e, Args a) {
@@ -158,7 +158,7 @@ CommandResult expectEnabled(Expectation& e, Args a) {
 
 CommandResult expectScene(Expectation& e, Args a) {
     const std::string& name = e.c.world.scenes().activeName();
-    return e.judge(name, a, name.empty() ? "no scene loaded" : std::string());
+    return e.judgeText(name, a, name.empty() ? "no scene loaded" : std::string());
 }
 
 CommandResult expectTimeScale(Expectation& e, Args a) {
@@ -188,7 +188,7 @@ CommandResult expectMessage(Expectation& e, Args a) {
             fmt::format("cannot check {}: there is no message box in this game yet", e.what));
     std::optional<std::string> text = provider(e.c.world);
     if (!text) return e.fail("no message box in this scene");
-    return e.judge(*text, a);
+    return e.judgeText(*text, a);
 }
 
 CommandResult expectLog(Expectation& e, Args a) {

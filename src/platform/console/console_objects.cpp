@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/console/console_commands.h"
@@ -213,14 +214,25 @@ bool Console::Commands::toArgument(const nlohmann::json& j, ValueKind kind, Valu
     switch (kind) {
         case ValueKind::None:
             return why = "it takes no argument", false;
-        case ValueKind::Int:
-            if (!j.is_number_integer() || j.get<int64_t>() < std::numeric_limits<int>::min() ||
-                j.get<int64_t>() > std::numeric_limits<int>::max())
-                return why = "it takes an int, not " + showValue(j), false;
+        case ValueKind::Int: {
+            using L = std::numeric_limits<int>;
+            if (!j.is_number_integer()) return why = "it takes an int, not " + showValue(j), false;
+            // A number past int64 reads as unsigned; it must not wrap into range.
+            bool fits = j.is_number_unsigned()
+                            ? j.get<uint64_t>() <= static_cast<uint64_t>(L::max())
+                            : j.get<int64_t>() >= L::min() && j.get<int64_t>() <= L::max();
+            if (!fits)
+                return why = fmt::format("{} is out of the int range {} to {}", showValue(j),
+                                         L::min(), L::max()),
+                       false;
             out = static_cast<int>(j.get<int64_t>());
             return true;
+        }
         case ValueKind::Float:
             if (!j.is_number()) return why = "it takes a float, not " + showValue(j), false;
+            if (!std::isfinite(j.get<double>()) ||
+                std::fabs(j.get<double>()) > std::numeric_limits<float>::max())
+                return why = showValue(j) + " is out of the float range -3.4e38 to 3.4e38", false;
             out = j.get<float>();
             return true;
         case ValueKind::Bool:

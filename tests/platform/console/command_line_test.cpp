@@ -28,6 +28,12 @@ TEST(CommandLine, SplitsWordsQuotedTextAndBrackets) {
          {"set", "/P", "T.e", "[{\"call\": \"a ] b\"}]"},
          {false, false, false, false}},
         {"store set-text k \"\"", {"store", "set-text", "k", ""}, {false, false, false, true}},
+        {"echo \"\\xff\\x41 \\ud83d\\ude00\" \xfe",
+         {"echo",
+          "\xff"
+          "A \xf0\x9f\x98\x80",
+          "\xfe"},
+         {false, true, false}},
     };
     for (const auto& c : cases) {
         std::vector<Token> tokens;
@@ -45,10 +51,17 @@ TEST(CommandLine, SplitsWordsQuotedTextAndBrackets) {
 }
 
 TEST(CommandLine, BrokenLinesSayWhereTheyBreak) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<std::string, std::string> cases[] = {
         {"echo \"abc", "unterminated text starting at column 6"},
         {"echo \"a\\qb\"", "bad escape in the text starting at column 6"},
+        {"echo \"\\x4\"", "bad escape in the text starting at column 6"},
+        {"echo \"\\ud800\"", "bad escape in the text starting at column 6"},
+        {"echo \"\\udc00\"", "bad escape in the text starting at column 6"},
         {"set /P T.v [1, [2]", "unclosed '[' starting at column 12"},
+        {"set /P T.v " + std::string(65, '[') + std::string(65, ']'),
+         "the value starting at column 12 is nested 65 deep; at most 64 is read"},
+        {"set /P T.v [{\"a\": " + std::string(64, '[') + std::string(64, ']') + "}]",
+         "the value starting at column 12 is nested 66 deep; at most 64 is read"},
     };
     for (const auto& [line, message] : cases) {
         std::vector<Token> tokens;
@@ -86,6 +99,12 @@ TEST(CommandLine, ShowsValuesTheWayFloat32PrintsThem) {
         {"Bob", "\"Bob\""},
         {nlohmann::json::array({1.5f, 2}), "[1.5, 2]"},
         {nullptr, "null"},
+        {"a\xff"
+         "b",
+         R"("a\xffb")"},
+        {"\xc3\xa9\n\"\\\x01\x7f", R"("é\n\"\\\u0001\u007f")"},
+        {"\xc0\x80 \xed\xa0\x80 \xf4\x90\x80\x80", R"("\xc0\x80 \xed\xa0\x80 \xf4\x90\x80\x80")"},
+        {nlohmann::json::object({{"k\xfe", "v"}}), R"({"k\xfe": "v"})"},
     };
     for (const auto& [j, shown] : cases) EXPECT_EQ(showValue(j), shown) << j.dump();
 }
@@ -130,6 +149,82 @@ TEST(CommandLine, ComparesNumbersWithToleranceAndTextsExactly) {
     EXPECT_EQ(error, "'<' compares two numbers or two texts, not [1] and 2");
     EXPECT_FALSE(compareValues(3, CompareOp::Contains, 3, result, error));
     EXPECT_EQ(error, "'contains' needs text or a list, saw 3");
+}
+
+// One rule for every operator: the operator must apply (else the line is wrong), values of two
+// kinds never satisfy it (but == null and != null), then they compare.
+TEST(CommandLine, OneTypeRuleForEveryOperator) {
+    enum Outcome { Holds, DoesNot, Wrong };
+    struct Case {
+        nlohmann::json seen;
+        CompareOp op;
+        nlohmann::json expected;
+        bool intsApart;  // a store entry: int and float are two kinds
+        Outcome outcome;
+    };
+    using O = CompareOp;
+    const auto list = nlohmann::json::array({1, "a"});
+    const Case cases[] = {
+        // A store int against a float: no operator holds.
+        {100, O::Eq, 100.0, true, DoesNot},
+        {100, O::Ne, 100.0, true, DoesNot},
+        {100, O::Lt, 100.5, true, DoesNot},
+        {100, O::Le, 100.0, true, DoesNot},
+        {100, O::Gt, 99.5, true, DoesNot},
+        {100, O::Ge, 99.5, true, DoesNot},
+        {100, O::Contains, 1, true, Wrong},
+        {4.5f, O::Ne, 4, true, DoesNot},
+        // ... and against an int, as numbers.
+        {100, O::Eq, 100, true, Holds},
+        {100, O::Ne, 99, true, Holds},
+        {100, O::Lt, 101, true, Holds},
+        {100, O::Ge, 100, true, Holds},
+        {4.5f, O::Gt, 4.0, true, Holds},
+        // Anywhere else int and float are one kind.
+        {100, O::Eq, 100.0, false, Holds},
+        {100, O::Ne, 100.0, false, DoesNot},
+        {100, O::Ge, 99.5, false, Holds},
+        // Number against text: every operator fails, != too.
+        {100, O::Eq, "100", false, DoesNot},
+        {100, O::Ne, "100", false, DoesNot},
+        {100, O::Lt, "5", false, DoesNot},
+        {"abc", O::Ne, 3, false, DoesNot},
+        {"abc", O::Ge, 3, true, DoesNot},
+        {"abc", O::Contains, 3, false, DoesNot},
+        {"abc", O::Contains, "bc", false, Holds},
+        {"abc", O::Lt, "abd", false, Holds},
+        {"abc", O::Ne, "abd", false, Holds},
+        // Bool against number.
+        {true, O::Ne, 1, false, DoesNot},
+        {true, O::Ne, false, false, Holds},
+        {true, O::Lt, false, false, Wrong},
+        // Lists: equality element by element, contains any element, no order.
+        {list, O::Eq, nlohmann::json::array({1.0, "a"}), false, Holds},
+        {list, O::Ne, nlohmann::json::array({1, "b"}), false, Holds},
+        {list, O::Ne, 1, false, DoesNot},
+        {list, O::Contains, "a", false, Holds},
+        {list, O::Contains, 2, false, DoesNot},
+        {list, O::Lt, list, false, Wrong},
+        {1, O::Lt, list, false, Wrong},
+        {nlohmann::json::object({{"a", 1}}), O::Ne, list, false, DoesNot},
+        // Null: == null and != null ask whether there is a value.
+        {nullptr, O::Eq, nullptr, false, Holds},
+        {"/Canvas", O::Ne, nullptr, false, Holds},
+        {"/Canvas", O::Eq, nullptr, false, DoesNot},
+        {nullptr, O::Ne, "/Canvas", false, Holds},
+        {nullptr, O::Lt, 1, false, Wrong},
+        {nullptr, O::Contains, 1, false, Wrong},
+    };
+    for (const auto& c : cases) {
+        bool result = false;
+        std::string error;
+        bool checked = compareValues(c.seen, c.op, c.expected, result, error, c.intsApart);
+        Outcome got = !checked ? Wrong : result ? Holds : DoesNot;
+        EXPECT_EQ(got, c.outcome) << c.seen.dump() << " " << compareOpName(c.op) << " "
+                                  << c.expected.dump() << (c.intsApart ? " (store)" : "") << " "
+                                  << error;
+        EXPECT_EQ(checked, error.empty());
+    }
 }
 
 }  // namespace

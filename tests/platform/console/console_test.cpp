@@ -8,6 +8,7 @@
 namespace tr::test {
 namespace {
 
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -49,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"timescale -1", E, "the time scale is 0 or more, not -1"},
         LineCase{"load Nowhere", E, "no scene named Nowhere; the build has: Menu, Other"},
         LineCase{"release L", E, "L is not held"},
+        LineCase{"load \"Two\\nLines\\r\"", E,
+                 "no scene named Two\\nLines\\r; the build has: Menu, Other"},
         LineCase{"print /Nope", E, "no object at /Nope; roots are: Canvas, Player, Main Camera"},
         LineCase{"print /Canvas/Paws", E,
                  "no object at /Canvas/Paws; /Canvas has: Label, Pause, "
@@ -94,13 +97,45 @@ INSTANTIATE_TEST_SUITE_P(
                  "'count' is not a field: write TYPE.FIELD (Text.text), or position, rotation or "
                  "scale"},
         LineCase{"set /Player position [1, 2]", E, "position takes [x, y, z], not [1, 2]"},
+        // Found by the console fuzzer: a word that is not UTF-8 in a message ended the console.
+        LineCase{"set /Player ConsoleProbe.offset \xff", E,
+                 "cannot set /Player ConsoleProbe.offset (vector3) to \"\\xff\": expected a vector "
+                 "of 3 numbers"},
+        LineCase{"set /Player position \x95", E, "position takes [x, y, z], not \"\\x95\""},
+        LineCase{"call /Player ConsoleProbe.Add \xc3", E,
+                 "cannot call ConsoleProbe.Add on /Player: it takes an int, not \"\\xc3\""},
+        LineCase{"expect field /Player ConsoleProbe.offset < \xff", E,
+                 "cannot check field /Player ConsoleProbe.offset < \xff: '<' compares two numbers "
+                 "or two texts, not [0.0, 0.0, 0.0] and \"\\xff\""},
         LineCase{"set static Game.mod 1", E,
                  "no static named Game.mod; there are: Game.mode, Game.name, Game.version, "
                  "Game.volume"},
         LineCase{"set static Game.mode 1.5", E, "cannot set Game.mode (int) to 1.5: expected int"},
         LineCase{"set static Game.version 8", E, "Game.version cannot be set from the console"},
         LineCase{"store set cash [1]", E, "a store entry holds an int, a float or a text, not [1]"},
-        LineCase{"store set-int cash 3000000000", E, "3000000000 is not a 32-bit int"},
+        LineCase{"store set-int cash 3000000000", E,
+                 "cannot set cash: 3000000000 is out of the int range -2147483648 to 2147483647"},
+        LineCase{"store set cash 18446744073709551615", E,
+                 "cannot set cash: 18446744073709551615 is out of the int range -2147483648 to "
+                 "2147483647"},
+        LineCase{"store set cash -9223372036854775809", E,
+                 "cannot set cash: -9223372036854775809 is out of the int range -2147483648 to "
+                 "2147483647"},
+        LineCase{"store set-int cash 4.5", E, "cannot set cash: 4.5 is not an int"},
+        LineCase{"store set speed 1e39", E,
+                 "cannot set speed: 1e39 is out of the float range -3.4e38 to 3.4e38"},
+        LineCase{"store set-float speed -1e39", E,
+                 "cannot set speed: -1e39 is out of the float range -3.4e38 to 3.4e38"},
+        LineCase{"store set speed 1e400", E,
+                 "cannot set speed: 1e400 is out of the float range -3.4e38 to 3.4e38"},
+        LineCase{"call /Player ConsoleProbe.Add 18446744073709551615", E,
+                 "cannot call ConsoleProbe.Add on /Player: 18446744073709551615 is out of the int "
+                 "range -2147483648 to 2147483647"},
+        LineCase{"call /Player ConsoleProbe.SetSpeed 1e39", E,
+                 "cannot call ConsoleProbe.SetSpeed on /Player: 1e+39 is out of the float range "
+                 "-3.4e38 to 3.4e38"},
+        LineCase{"timescale 1e39", E, "the time scale is 0 or more, not 1e39"},
+        LineCase{"touch 1e39 0", E, "touch takes screen coordinates that fit a float, not 1e39 0"},
         LineCase{"store wipe", E, "no store command 'wipe'; usage: store set KEY VALUE..."},
         LineCase{"create /Canvas/Label", E, "there already is an object at /Canvas/Label"},
         LineCase{"create /Nope/Child", E, "no object at /Nope; roots are: ..."},
@@ -113,9 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "wrong arguments; usage: expect exists OBJECT true|false"},
         LineCase{"expect active /Player yes", E,
                  "wrong arguments; usage: expect active OBJECT true|false"},
-        LineCase{"expect field /Player ConsoleProbe.label < 3", E,
-                 "cannot check field /Player ConsoleProbe.label < 3: '<' compares two numbers or "
-                 "two texts, not \"idle\" and 3"},
+        LineCase{"expect field /Player ConsoleProbe.offset < 3", E,
+                 "cannot check field /Player ConsoleProbe.offset < 3: '<' compares two numbers or "
+                 "two texts, not [0.0, 0.0, 0.0] and 3"},
         LineCase{"expect message \"Good!\"", E,
                  "cannot check message \"Good!\": there is no message box in this game yet"}));
 
@@ -155,8 +190,32 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"expect static Game.volume < 0.5", F,
                  "expected static Game.volume < 0.5, saw 1.0"},
         LineCase{"expect static Game.name Bob", OK, ""},
-        LineCase{"expect store cash == 100", OK, ""}, LineCase{"expect store cash >= 99.5", OK, ""},
+        LineCase{"expect field /Player ConsoleProbe.label < 3", F,
+                 "expected field /Player ConsoleProbe.label < 3, saw \"idle\""},
+        LineCase{"expect field /Player ConsoleProbe.label != 3", F,
+                 "expected field /Player ConsoleProbe.label != 3, saw \"idle\""},
+        LineCase{"expect field /Player ConsoleProbe.label > ant", OK, ""},
+        LineCase{"expect field /Player ConsoleProbe.count != null", OK, ""},
+        LineCase{"expect field /Player ConsoleProbe.target != null", F,
+                 "expected field /Player ConsoleProbe.target != null, saw null"},
+        LineCase{"expect field /Player ConsoleProbe.speed == 1", OK, ""},
+        // Store entries: int, float and text are kinds apart for every operator.
+        LineCase{"expect store cash == 100", OK, ""},
+        LineCase{"expect store cash >= 99.5", F, "expected store cash >= 99.5, saw 100 (int)"},
+        LineCase{"expect store cash >= 99", OK, ""}, LineCase{"expect store cash != 99", OK, ""},
         LineCase{"expect store cash 100.0", F, "expected store cash 100.0, saw 100 (int)"},
+        LineCase{"expect store cash != 100.0", F, "expected store cash != 100.0, saw 100 (int)"},
+        LineCase{"expect store cash < 100.5", F, "expected store cash < 100.5, saw 100 (int)"},
+        LineCase{"expect store cash != \"100\"", F,
+                 "expected store cash != \"100\", saw 100 (int)"},
+        LineCase{"expect store cash != null", OK, ""}, LineCase{"expect store speed < 5.0", OK, ""},
+        LineCase{"expect store speed < 5", F, "expected store speed < 5, saw 4.5 (float)"},
+        LineCase{"expect store speed != 4", F, "expected store speed != 4, saw 4.5 (float)"},
+        LineCase{"expect store rider contains o", OK, ""},
+        LineCase{"expect store cash contains 1", CommandStatus::Error,
+                 "cannot check store cash contains 1: 'contains' needs text or a list, saw 100"},
+        LineCase{"expect store rider > Ann", OK, ""},
+        LineCase{"expect store rider != 3", F, "expected store rider != 3, saw \"Bob\" (text)"},
         LineCase{"expect store speed 4.5", OK, ""}, LineCase{"expect store rider \"Bob\"", OK, ""},
         LineCase{"expect store rider 3", F, "expected store rider 3, saw \"Bob\" (text)"},
         LineCase{"expect store level 1", F, "expected store level 1, saw no entry level"},
@@ -166,6 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"expect text /Canvas/Label != \"Ready\"", F,
                  "expected text /Canvas/Label != \"Ready\", saw \"Ready\""},
         LineCase{"expect text /Canvas/Label contains ead", OK, ""},
+        LineCase{"expect text /Canvas/Label != 3", OK, ""},
         LineCase{"expect active /Canvas/Panel false", OK, ""},
         LineCase{"expect active /Canvas/Panel/Deep true", F,
                  "expected active /Canvas/Panel/Deep true, saw inactive (a parent is inactive)"},
@@ -360,6 +420,62 @@ TEST_F(ConsoleTest, MessageBoxTextComesFromTheRegisteredProvider) {
     EXPECT_TRUE(run("expect message Good!").ok());
     EXPECT_EQ(run("expect message contains Bad").message,
               "expected message contains Bad, saw \"Good!\"");
+}
+
+// The store keeps any bytes; the console shows the ones that are not UTF-8 as \xNN (and reads
+// \xNN back in quoted text), wherever it shows a value.
+TEST_F(ConsoleTest, TextThatIsNotUtf8IsShownEscapedEverywhere) {
+    const std::string bytes = "a\xff\xc3\\b";
+    store->setString("salvaged", "\x80z");  // as a repaired store may hand it back
+    for (const std::string& line :
+         {"store set-text k " + bytes, "set /Canvas/Label Text.text " + bytes,
+          "set static Game.name " + bytes})
+        ASSERT_TRUE(run(line).ok()) << line;
+    EXPECT_EQ(store->getString("k"), bytes);
+    const std::string shown = R"("a\xff\xc3\\b")";
+    EXPECT_EQ(run("store get k").output, "k = " + shown + " (text)");
+    EXPECT_EQ(run("store list").output, "k = " + shown + " (text)\nsalvaged = \"\\x80z\" (text)");
+    EXPECT_EQ(run("expect store k x").message, "expected store k x, saw " + shown + " (text)");
+    EXPECT_EQ(run("expect stored k false").message,
+              "expected stored k false, saw an entry " + shown);
+    EXPECT_EQ(run("expect text /Canvas/Label x").message,
+              "expected text /Canvas/Label x, saw " + shown);
+    EXPECT_THAT(run("print /Canvas/Label").output, HasSubstr("text = " + shown));
+    EXPECT_EQ(run("print static Game.name").output, "Game.name = " + shown + " (text)");
+    EXPECT_THAT(run("statics").output, HasSubstr("Game.name = " + shown));
+    // What is shown can be typed back.
+    EXPECT_TRUE(run("expect store k " + shown).ok());
+    EXPECT_TRUE(run("expect text /Canvas/Label " + shown).ok());
+}
+
+// A value nested too deep is refused where the line is read, before anything recurses into it.
+TEST_F(ConsoleTest, DeeplyNestedValuesAreRefusedWithOneLine) {
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const std::string deep = nested(30000);
+    for (const std::string& line :
+         {"store set k " + deep, "set /Player ConsoleProbe.offset " + deep,
+          "set static Game.name " + deep, "expect static Game.name " + deep})
+        EXPECT_THAT(run(line).message, StartsWith("the value starting at column "))
+            << line.substr(0, 40);
+    EXPECT_THAT(run("store set k " + nested(65)).message,
+                HasSubstr("is nested 65 deep; at most 64 is read"));
+    EXPECT_EQ(run("store set k " + nested(64)).message,
+              "a store entry holds an int, a float or a text, not " + nested(64));
+}
+
+// A fault inside a command ends that command with one line naming it, and the console goes on.
+TEST_F(ConsoleTest, AnExceptionInACommandIsReportedAndTheConsoleGoesOn) {
+    statics.registerStatic(
+        StaticInfo{"Game.broken", "int",
+                   []() -> nlohmann::json { throw std::runtime_error("sensor lost"); }, nullptr});
+    CommandResult r = run("print static Game.broken");
+    EXPECT_EQ(r.status, CommandStatus::Error);
+    EXPECT_EQ(r.message,
+              "the command \"print static Game.broken\" stopped on an internal error: sensor lost");
+    EXPECT_THAT(run("statics").message, HasSubstr("stopped on an internal error: sensor lost"));
+    EXPECT_THAT(run("expect static Game.broken 1 " + std::string(100, 'x')).message,
+                EndsWith("...\" stopped on an internal error: sensor lost"));
+    EXPECT_TRUE(run("expect scene Menu").ok());
 }
 
 TEST_F(ConsoleTest, CommentsBlankLinesHelpAndQuit) {

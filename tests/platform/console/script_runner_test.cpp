@@ -56,6 +56,22 @@ TEST_F(ScriptRunner, PromptsAtATerminalAndStopsAtQuit) {
     EXPECT_EQ(out.str(), "> > ");
 }
 
+TEST_F(ScriptRunner, AFaultInsideACommandFailsTheScenarioAtItsLine) {
+    statics.registerStatic(
+        StaticInfo{"Game.broken", "int",
+                   []() -> nlohmann::json { throw std::runtime_error("sensor lost"); }, nullptr});
+    const std::string script = "expect scene Menu\nprint static Game.broken\necho after\n";
+    ScriptReport r = runText(script, {"horse.scn", true, false});
+    EXPECT_EQ(r.firstProblem,
+              "horse.scn:2: the command \"print static Game.broken\" stopped on an internal error: "
+              "sensor lost");
+    EXPECT_EQ(out.str(), "");
+    out.str("");
+    r = runText(script, {"cmds.txt", false, false});
+    EXPECT_EQ(r.problems, 1);
+    EXPECT_EQ(out.str(), "after\n");
+}
+
 TEST_F(ScriptRunner, AMissingScenarioFileIsAProblem) {
     ScriptReport r = runScenarioFile(console, "/nonexistent/x.scn", out, err);
     EXPECT_FALSE(r.ok());
