@@ -19,6 +19,7 @@
 #include "platform/physics/physics_types.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/platform_types.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ void buildYard(tr::World& world) {
 }
 
 void BM_PhysicsStep(benchmark::State& state) {
+    tr::registerPlatformTypes(tr::registry());
     tr::registerPhysicsTypes(tr::registry());
     tr::log().setEchoToStderr(false);
     tr::World world;
@@ -145,6 +147,7 @@ std::vector<tr::SceneObject*> buildGrid(tr::World& world, int n, bool bodies,
 }
 
 void destroyAll(benchmark::State& state, bool bodies) {
+    tr::registerPlatformTypes(tr::registry());
     tr::registerPhysicsTypes(tr::registry());
     tr::log().setEchoToStderr(false);
     const int n = static_cast<int>(state.range(0));
@@ -240,6 +243,7 @@ struct BareBullet {
 };
 
 void BM_StepVsBullet(benchmark::State& state) {
+    tr::registerPlatformTypes(tr::registry());
     tr::registerPhysicsTypes(tr::registry());
     tr::log().setEchoToStderr(false);
     const int n = static_cast<int>(state.range(0));

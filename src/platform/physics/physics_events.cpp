@@ -128,6 +128,11 @@ ColliderRec* Impl::resolve(const btCollisionObject* obj, int index) const {
     return parts.size() == 1 ? parts[0] : nullptr;
 }
 
+bool Impl::isSingle(const btCollisionObject* obj) const {
+    const Owner* w = ownerOf(obj);
+    return w && (w->collider || w->body->parts.size() == 1);
+}
+
 bool Impl::gone(const ColliderRec& r) const {
     return r.comp->destroyed() || r.comp->object().destroyed();
 }
@@ -183,6 +188,9 @@ void Impl::collectPairs() {
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
+        // Between two single shapes every point names the same two colliders, and only the
+        // first close enough one matters: the pair keeps the point it was found with.
+        const bool single = isSingle(m->getBody0()) && isSingle(m->getBody1());
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             ColliderRec* c0 = resolve(m->getBody0(), pt.m_index0);
@@ -194,6 +202,7 @@ void Impl::collectPairs() {
             // Bullet's normal points from body 1 to body 0.
             touch(c0, c1, (gl(pt.getPositionWorldOnA()) + gl(pt.getPositionWorldOnB())) * 0.5f,
                   gl(pt.m_normalWorldOnB));
+            if (single) break;
         }
     }
     for (auto& [c0, c1] : triggerHits) touch(c0, c1, glm::vec3(0), glm::vec3(0, 1, 0));

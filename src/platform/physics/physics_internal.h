@@ -300,6 +300,8 @@ struct Impl {
     void touch(ColliderRec* c0, ColliderRec* c1, const glm::vec3& point, const glm::vec3& normal01);
     ColliderRec* resolve(const btCollisionObject* obj, int index) const;
     bool gone(const ColliderRec& r) const;
+    // One collider stands for the whole collision object (its own, or a body of one part).
+    bool isSingle(const btCollisionObject* obj) const;
 };
 
 // The body's object pose as a Bullet transform, and a collider's shape frame in world space.
