@@ -280,7 +280,7 @@ struct Impl {
     void applyBodyKey(BodyRec& b);
     void syncBody(BodyRec& b);
     void syncParts(BodyRec& b);
-    void syncColliders();
+    void syncOwnObject(ColliderRec& r);
     void resolveHinges();
     void dropHinges(BodyRec& b);
     void joinHinge(HingeRec& h, BodyRec* a, BodyRec* b);

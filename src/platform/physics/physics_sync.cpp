@@ -265,16 +265,13 @@ void Impl::syncBody(BodyRec& b) {
     b.synced.read(c.transform());
 }
 
-void Impl::syncColliders() {
-    for (auto& rp : colliders) {
-        ColliderRec& r = *rp;
-        if (!r.object || !r.synced.mayDiffer(r.comp->transform())) continue;
-        const Pose before = r.synced.pose;
-        r.synced.read(r.comp->transform());
-        if (r.synced.pose == before) continue;
-        r.object->setWorldTransform(colliderWorld(r, r.synced.pose));
-        dynamics.updateSingleAabb(r.object.get());
-    }
+void Impl::syncOwnObject(ColliderRec& r) {
+    if (!r.object || !r.synced.mayDiffer(r.comp->transform())) return;
+    const Pose before = r.synced.pose;
+    r.synced.read(r.comp->transform());
+    if (r.synced.pose == before) return;
+    r.object->setWorldTransform(colliderWorld(r, r.synced.pose));
+    dynamics.updateSingleAabb(r.object.get());
 }
 
 void Impl::joinHinge(HingeRec& h, BodyRec* a, BodyRec* b) {
@@ -335,21 +332,27 @@ void Impl::resolveHinges() {
 }
 
 void Impl::prepare() {
-    for (auto& r : colliders)
-        if (r->attached && r->comp->isTrigger != r->trigger) placementDirty = true;
-    if (placementDirty) placeColliders();
+    // One pass over the colliders: a changed shape is rebuilt, an object of its own follows
+    // its transform, and a collider that came, went or changed what it is waits for placement.
     for (auto& rp : colliders) {
         ColliderRec& r = *rp;
         if (!r.attached) continue;
-        if (r.keyed && shapeKey(r.comp->geometry(), r.comp->transform().lossyScale()) == r.key)
+        if (r.comp->isTrigger != r.trigger) {
+            placementDirty = true;
             continue;
-        BodyRec* body = r.body;
-        const bool trigger = r.trigger;
-        forgetPairs(r);
-        unplace(r);
-        rebuildShape(r);
-        place(r, body, trigger);
+        }
+        if (!r.keyed ||
+            !(shapeKey(r.comp->geometry(), r.comp->transform().lossyScale()) == r.key)) {
+            BodyRec* body = r.body;
+            const bool trigger = r.trigger;
+            forgetPairs(r);
+            unplace(r);
+            rebuildShape(r);
+            place(r, body, trigger);
+        }
+        syncOwnObject(r);
     }
+    if (placementDirty) placeColliders();
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
         if (!b.compoundDirty) syncParts(b);
@@ -362,7 +365,6 @@ void Impl::prepare() {
         }
         syncBody(b);
     }
-    syncColliders();
     resolveHinges();
 }
 
