@@ -202,6 +202,7 @@ class PairCache : public btHashedOverlappingPairCache {
 
   private:
     std::unordered_map<btBroadphaseProxy*, std::unordered_set<btBroadphaseProxy*>> partners_;
+    std::vector<btBroadphaseProxy*> scratch_;
 };
 
 // Bullet's dynamics world, except that a rigid body leaves its list of moving bodies by its

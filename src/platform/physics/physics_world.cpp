@@ -52,8 +52,8 @@ void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
                                                       btDispatcher* dispatcher) {
     auto it = partners_.find(proxy);
     if (it == partners_.end()) return;
-    const std::vector<btBroadphaseProxy*> others(it->second.begin(), it->second.end());
-    for (btBroadphaseProxy* other : others) removeOverlappingPair(proxy, other, dispatcher);
+    scratch_.assign(it->second.begin(), it->second.end());  // the set shrinks as pairs go
+    for (btBroadphaseProxy* other : scratch_) removeOverlappingPair(proxy, other, dispatcher);
     partners_.erase(proxy);
 }
 
