@@ -13,8 +13,10 @@
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_surface.h"
 #include "platform/navigation/navigation.h"
+#include "platform/navigation/navigation_types.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_types.h"
+#include "platform/platform_types.h"
 
 namespace {
 
@@ -27,7 +29,9 @@ glm::vec3 somewhere(tr::Random& rnd) {
 }
 
 void BM_AgentsFrame(benchmark::State& state) {
+    tr::registerPlatformTypes(tr::registry());
     tr::registerPhysicsTypes(tr::registry());
+    tr::registerNavigationTypes(tr::registry());
     tr::log().setEchoToStderr(false);
     tr::World world;
     auto& nav = world.getOrAddSystem<tr::Navigation>();

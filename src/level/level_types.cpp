@@ -3,19 +3,15 @@
 #include "level/check_point.h"
 #include "level/death_zone.h"
 #include "level/game_controller.h"
-#include "level/level_console.h"
 #include "level/level_manager.h"
 #include "level/level_starter.h"
 #include "level/message_syatem.h"
 #include "level/player_controller.h"
 #include "level/sub_menu_handler.h"
 #include "level/time_controller.h"
-#include "platform/console/console_registry.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/type_registry.h"
-#include "platform/packages/package_types.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/physics_types.h"
 
 namespace tr::game {
 
@@ -260,12 +256,9 @@ void registerSmallTypes(TypeRegistry& reg) {
 }  // namespace
 
 void registerLevelTypes(TypeRegistry& reg) {
-    registerPhysicsTypes(reg);  // level content carries bodies, colliders and triggers
-    registerPackageTypes(reg);
     registerGameController(reg);
     registerLevelManager(reg);
     registerSmallTypes(reg);
-    registerLevelConsole(consoleRegistry());
 }
 
 }  // namespace tr::game

@@ -8,7 +8,6 @@
 #include "menus/mode_and_level_controller.h"
 #include "menus/my_fill_amount.h"
 #include "platform/kernel/type_registry.h"
-#include "platform/packages/menu_package_types.h"
 
 namespace tr::game {
 
@@ -149,7 +148,6 @@ void registerShowroomTypes(TypeRegistry& reg) {
 }  // namespace
 
 void registerMenusTypes(TypeRegistry& reg) {
-    registerMenuPackageTypes(reg);
     registerSplashTypes(reg);
     registerMainMenuTypes(reg);
     registerModeAndLevelTypes(reg);

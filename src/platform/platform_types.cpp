@@ -25,6 +25,8 @@ void registerPlatformTypes(TypeRegistry& reg) {
         .base<Component>()
         .field("color", &Image::color)
         .field("sprite", &Image::sprite)
+        // Read and written through the image, which keeps it within [0, 1].
+        .property("fillAmount", &Image::fillAmount, &Image::setFillAmount)
         .op("SetFillAmount", &Image::setFillAmount);
     reg.type<Button>("Button")
         .base<Component>()

@@ -15,6 +15,7 @@
 #include "core/constants.h"
 #include "core/player_prefs_manager.h"
 #include "level/game_controller.h"
+#include "level/level_console.h"
 #include "level/level_links.h"
 #include "level/level_manager.h"
 #include "level/level_types.h"
@@ -22,6 +23,7 @@
 #include "level/player_controller.h"
 #include "level/sub_menu_handler.h"
 #include "level/time_controller.h"
+#include "platform/console/console_registry.h"
 #include "platform/input.h"
 #include "platform/kernel/world.h"
 #include "platform/packages/horse_controller.h"
@@ -49,6 +51,7 @@ class LevelTest : public ::testing::Test {
         registerPhysicsTypes(registry());
         registerPackageTypes(registry());
         registerLevelTypes(registry());
+        registerLevelConsole(consoleRegistry());
         tr::log().setEchoToStderr(false);
         tr::log().clear();
         store = KeyValueStore::openInMemory();

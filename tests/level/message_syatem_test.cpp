@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "level/level_console.h"
 #include "level/level_types.h"
 #include "level/message_syatem.h"
+#include "platform/console/console_registry.h"
 #include "platform/kernel/world.h"
+#include "platform/packages/package_types.h"
+#include "platform/physics/physics_types.h"
 #include "platform/platform_types.h"
 
 namespace tr::game {
@@ -15,7 +19,10 @@ class MessageBoxTest : public ::testing::Test {
   protected:
     void SetUp() override {
         registerPlatformTypes(registry());
+        registerPhysicsTypes(registry());
+        registerPackageTypes(registry());
         registerLevelTypes(registry());
+        registerLevelConsole(consoleRegistry());
         tr::log().setEchoToStderr(false);
         MessageSyatem::resetInstance();
         SceneObject* root = world.createDetached("MessageSystem");

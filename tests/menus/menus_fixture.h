@@ -11,12 +11,17 @@
 
 #include "core/constants.h"
 #include "core/player_prefs_manager.h"
+#include "level/level_console.h"
 #include "level/level_types.h"
 #include "level/message_syatem.h"
 #include "menus/loadlevel1.h"
 #include "menus/menus_types.h"
+#include "platform/console/console_registry.h"
 #include "platform/kernel/template.h"
 #include "platform/kernel/world.h"
+#include "platform/packages/menu_package_types.h"
+#include "platform/packages/package_types.h"
+#include "platform/physics/physics_types.h"
 #include "platform/platform_types.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui.h"
@@ -27,8 +32,12 @@ class MenusTest : public ::testing::Test {
   protected:
     void SetUp() override {
         registerPlatformTypes(registry());
+        registerPhysicsTypes(registry());
+        registerPackageTypes(registry());
+        registerMenuPackageTypes(registry());
         registerLevelTypes(registry());
         registerMenusTypes(registry());
+        registerLevelConsole(consoleRegistry());
         tr::log().setEchoToStderr(false);
         tr::log().clear();
         freshStore();

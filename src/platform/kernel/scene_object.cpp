@@ -35,6 +35,7 @@ void SceneObject::setParent(SceneObject* parent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    transform_.parentChanged();
     if (worldPositionStays) transform_.setPositionAndRotation(pos, rot);
     if (inScene_) world_.objectActiveChanged(*this);
 }

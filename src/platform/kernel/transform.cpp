@@ -91,33 +91,53 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+void Transform::markStale() {
+    if (stale_) return;  // and so is everything under it
+    stale_ = true;
+    for (SceneObject* child : owner_.children()) child->transform().markStale();
+}
+
+void Transform::refresh() const {
+    if (const Transform* p = parent()) {
+        const Transform& pf = p->fresh();
+        worldPosition_ = pf.worldPosition_ + pf.worldRotation_ * (pf.worldScale_ * localPosition_);
+        worldRotation_ = glm::normalize(pf.worldRotation_ * localRotation_);
+        worldScale_ = pf.worldScale_ * localScale_;
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    stale_ = false;
+    ++worldVersion_;
+}
+
 void Transform::setLocalPosition(const glm::vec3& p) {
     localPosition_ = p;
     ++version_;
+    markStale();
 }
 void Transform::setLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);
     ++version_;
+    markStale();
 }
 void Transform::setLocalScale(const glm::vec3& s) {
     localScale_ = s;
     ++version_;
+    markStale();
 }
 
 glm::vec3 Transform::position() const {
-    const Transform* p = parent();
-    if (!p) return localPosition_;
-    return p->transformPoint(localPosition_);
+    return fresh().worldPosition_;
 }
 
 glm::quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+    return fresh().worldRotation_;
 }
 
 glm::vec3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? p->lossyScale() * localScale_ : localScale_;
+    return fresh().worldScale_;
 }
 
 void Transform::setPosition(const glm::vec3& pos) {
@@ -177,12 +197,14 @@ void Transform::rotate(const glm::vec3& eulerDegrees, bool worldSpace) {
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
-    return position() + rotation() * (lossyScale() * local);
+    const Transform& f = fresh();
+    return f.worldPosition_ + f.worldRotation_ * (f.worldScale_ * local);
 }
 
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
-    glm::vec3 s = lossyScale();
-    glm::vec3 v = glm::inverse(rotation()) * (world - position());
+    const Transform& f = fresh();
+    const glm::vec3 s = f.worldScale_;
+    glm::vec3 v = glm::inverse(f.worldRotation_) * (world - f.worldPosition_);
     return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
 }
 

@@ -2,6 +2,10 @@
 // The transform of a scene object: local position, rotation and scale, and the world values
 // derived through the parents. Units: metres, degrees for Euler angles. The axes follow the
 // game's convention: +y up, +z forward, +x right.
+//
+// The world values are kept, not worked out on every read: a change of an object's local
+// values or of its parent marks it and everything under it stale, and a read of a stale one
+// works it out again from its parent's (itself brought up to date first).
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -55,13 +59,38 @@ class Transform {
 
     // Bumped by every change of this transform (not of its parents).
     uint64_t version() const { return version_; }
+    // Changes whenever the world values may have changed (this transform's, or any parent's):
+    // equal numbers mean an unchanged world pose and scale. Systems that mirror poses (physics)
+    // skip the objects whose number they have seen.
+    uint64_t worldVersion() const {
+        if (stale_) refresh();
+        return worldVersion_;
+    }
+
+    // The object's parent has changed: its world values, and those of everything under it,
+    // are worked out again when next read. Whatever re-parents an object calls it.
+    void parentChanged() { markStale(); }
 
   private:
+    void markStale();
+    void refresh() const;
+    const Transform& fresh() const {
+        if (stale_) refresh();
+        return *this;
+    }
+
     SceneObject& owner_;
     glm::vec3 localPosition_{0, 0, 0};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1, 1, 1};
     uint64_t version_ = 0;
+    // The world values as last worked out; stale once this or a parent changed. A stale
+    // transform's descendants are all stale too, so marking stops at one already marked.
+    mutable glm::vec3 worldPosition_{0, 0, 0};
+    mutable glm::quat worldRotation_{1, 0, 0, 0};
+    mutable glm::vec3 worldScale_{1, 1, 1};
+    mutable uint64_t worldVersion_ = 0;
+    mutable bool stale_ = true;
 };
 
 // Rotation and vector helpers with the engine's conventions.

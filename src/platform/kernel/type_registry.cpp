@@ -1,8 +1,12 @@
 #include "platform/kernel/type_registry.h"
 
+#include <cxxabi.h>
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
 
 #include "platform/kernel/component.h"
 #include "platform/kernel/scene_object.h"
@@ -85,6 +89,16 @@ std::vector<std::string> TypeRegistry::typeNames() const {
     for (auto& [n, _] : byName_) out.push_back(n);
     std::sort(out.begin(), out.end());
     return out;
+}
+
+void TypeRegistry::baseNotRegistered(const std::string& type, std::type_index base) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(
+        abi::__cxa_demangle(base.name(), nullptr, nullptr, &status), std::free);
+    throw std::logic_error(fmt::format(
+        "type registry: '{}' names base {} before that base is registered; register the block "
+        "that brings it first",
+        type, status == 0 && readable ? readable.get() : base.name()));
 }
 
 TypeRegistry& registry() {

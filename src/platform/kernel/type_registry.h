@@ -238,6 +238,11 @@ class TypeRegistry {
     const TypeInfo* typeOf(const Component& c) const;
     std::vector<std::string> typeNames() const;
 
+    // A block named a base that no block before it registered: a mistake in the order of the
+    // registration list, reported at once rather than left as a type without its base's fields
+    // and operations. Throws std::logic_error naming both types.
+    [[noreturn]] static void baseNotRegistered(const std::string& type, std::type_index base);
+
   private:
     TypeInfo& slot(std::type_index t, std::string name);
     std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byType_;
@@ -251,7 +256,9 @@ template <class T>
 template <class B>
 TypeBuilder<T>& TypeBuilder<T>::base() {
     static_assert(std::is_base_of_v<B, T>);
-    info_.base = reg_.template find<B>();
+    const TypeInfo* b = reg_.template find<B>();
+    if (!b) TypeRegistry::baseNotRegistered(info_.name, typeid(B));
+    info_.base = b;
     return *this;
 }
 

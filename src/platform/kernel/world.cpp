@@ -307,6 +307,7 @@ SceneObject* World::instantiate(const Template& t, SceneObject* parent) {
         // Keep the template's own pose as the local pose under the new parent.
         root->parent_ = parent;
         parent->children_.push_back(root);
+        root->transform().parentChanged();
     }
     activateBuilt(*root);
     return root;
@@ -319,6 +320,7 @@ SceneObject* World::instantiate(const Template& t, const glm::vec3& position,
     if (parent) {
         root->parent_ = parent;
         parent->children_.push_back(root);
+        root->transform().parentChanged();
     }
     root->transform().setPositionAndRotation(position, rotation);
     activateBuilt(*root);

@@ -2,15 +2,16 @@
 
 #include "platform/kernel/scene_object.h"
 #include "platform/navigation/navigation.h"
-#include "platform/physics/collider.h"
+#include "platform/solid_geometry.h"
 
 namespace tr {
 
 std::vector<glm::vec3> NavMeshSurface::worldTriangles() const {
     std::vector<glm::vec3> out;
-    auto colliders = object().getComponents<Collider>();
-    if (!colliders.empty()) {
-        for (Collider* c : colliders) {
+    // The object's colliders (or whatever else solid it carries), else its own box.
+    auto solids = object().getComponents<SolidGeometry>();
+    if (!solids.empty()) {
+        for (SolidGeometry* c : solids) {
             auto tris = c->worldTriangles();
             out.insert(out.end(), tris.begin(), tris.end());
         }

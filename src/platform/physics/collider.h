@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/kernel/component.h"
+#include "platform/solid_geometry.h"
 
 namespace tr {
 
@@ -37,7 +38,7 @@ struct ColliderGeometry {
 };
 
 // Base of every collider; not usable on its own.
-class Collider : public Component {
+class Collider : public Component, public SolidGeometry {
   public:
     bool isTrigger = false;     // overlaps report trigger events; no contact response
     glm::vec3 center{0, 0, 0};  // offset of the shape from the object's origin, metres (local)
@@ -54,7 +55,7 @@ class Collider : public Component {
     virtual ColliderGeometry geometry() const = 0;
     // The shape's triangles in world space (three corners each), with the object's pose and
     // scale applied. Spheres and capsules are approximated. Used to build the navigation mesh.
-    std::vector<glm::vec3> worldTriangles() const;
+    std::vector<glm::vec3> worldTriangles() const override;
 
     void onEnable() override;
     void onDisable() override;

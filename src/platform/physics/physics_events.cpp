@@ -128,22 +128,35 @@ ColliderRec* Impl::resolve(const btCollisionObject* obj, int index) const {
     return parts.size() == 1 ? parts[0] : nullptr;
 }
 
+bool Impl::isSingle(const btCollisionObject* obj) const {
+    const Owner* w = ownerOf(obj);
+    return w && (w->collider || w->body->parts.size() == 1);
+}
+
 bool Impl::gone(const ColliderRec& r) const {
     return r.comp->destroyed() || r.comp->object().destroyed();
 }
 
+namespace {
+
+// Takes a pair out of one collider's list by moving its last pair into the place.
+void unlinkPair(ColliderRec& r, size_t slot) {
+    PairState* moved = r.pairs.back();
+    r.pairs[slot] = moved;
+    (moved->a == &r ? moved->slotA : moved->slotB) = slot;
+    r.pairs.pop_back();
+}
+
+}  // namespace
+
+void Impl::erasePair(PairState& p) {
+    unlinkPair(*p.a, p.slotA);
+    unlinkPair(*p.b, p.slotB);
+    pairs.erase(p.key);
+}
+
 void Impl::forgetPairs(ColliderRec& r) {
-    if (r.pairCount == 0) return;
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        PairState& p = it->second;
-        if (p.a == &r || p.b == &r) {
-            --p.a->pairCount;
-            --p.b->pairCount;
-            it = pairs.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    while (!r.pairs.empty()) erasePair(*r.pairs.back());
 }
 
 void Impl::touch(ColliderRec* c0, ColliderRec* c1, const glm::vec3& point,
@@ -155,11 +168,14 @@ void Impl::touch(ColliderRec* c0, ColliderRec* c1, const glm::vec3& point,
     auto [it, inserted] = pairs.try_emplace(pairKey(a->id, b->id));
     PairState& p = it->second;
     if (inserted) {
+        p.key = it->first;
         p.a = a;
         p.b = b;
         p.trigger = a->trigger || b->trigger;
-        ++a->pairCount;
-        ++b->pairCount;
+        p.slotA = a->pairs.size();
+        a->pairs.push_back(&p);
+        p.slotB = b->pairs.size();
+        b->pairs.push_back(&p);
         p.point = point;
         p.normal = swap ? -normal01 : normal01;
     }
@@ -172,6 +188,9 @@ void Impl::collectPairs() {
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
+        // Between two single shapes every point names the same two colliders, and only the
+        // first close enough one matters: the pair keeps the point it was found with.
+        const bool single = isSingle(m->getBody0()) && isSingle(m->getBody1());
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             ColliderRec* c0 = resolve(m->getBody0(), pt.m_index0);
@@ -183,6 +202,7 @@ void Impl::collectPairs() {
             // Bullet's normal points from body 1 to body 0.
             touch(c0, c1, (gl(pt.getPositionWorldOnA()) + gl(pt.getPositionWorldOnB())) * 0.5f,
                   gl(pt.m_normalWorldOnB));
+            if (single) break;
         }
     }
     for (auto& [c0, c1] : triggerHits) touch(c0, c1, glm::vec3(0), glm::vec3(0, 1, 0));
@@ -218,8 +238,8 @@ void Impl::collectPairs() {
         const bool silent = gone(*p.a) || gone(*p.b);
         if (ended || silent) {
             if (ended && !silent && p.trigger) make(EventKind::TriggerExit, it->first, p);
-            --p.a->pairCount;
-            --p.b->pairCount;
+            unlinkPair(*p.a, p.slotA);
+            unlinkPair(*p.b, p.slotB);
             it = pairs.erase(it);
             continue;
         }

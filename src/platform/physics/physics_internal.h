@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/physics/collider.h"
@@ -43,6 +44,17 @@ struct Pose {
     bool operator==(const Pose&) const = default;
 };
 Pose worldPose(const Transform& t);
+// A world pose and the transform's world version it was read at.
+struct SyncedPose {
+    Pose pose;
+    uint64_t version = ~uint64_t{0};  // none yet
+    // False when the transform has certainly not moved since; true when it may have.
+    bool mayDiffer(const Transform& t) const { return t.worldVersion() != version; }
+    void read(const Transform& t) {
+        pose = worldPose(t);
+        version = t.worldVersion();
+    }
+};
 inline btTransform bt(const Pose& p) {
     return btTransform(bt(p.rotation), bt(p.position));
 }
@@ -72,6 +84,8 @@ std::optional<BuiltShape> buildShape(const ColliderGeometry& g, const glm::vec3&
 
 struct BodyRec;
 struct ColliderRec;
+struct HingeRec;
+struct PairState;
 
 // What a Bullet collision object stands for: its user pointer. Exactly one is set.
 struct Owner {
@@ -94,10 +108,13 @@ struct ColliderRec {
     BuiltShape built;
     std::unique_ptr<btCollisionObject> object;  // the collision object of its own, if any
     bool inWorld = false;
-    Pose synced;              // its object's world pose when last synced
+    SyncedPose synced;        // its object's world pose when last synced
     btTransform localInBody;  // parts: the shape's frame in the body's frame
-    uint32_t pairCount = 0;   // entries in the pair table naming this collider
-    size_t index = 0;         // place in Impl::colliders
+    // The entries of the pair table naming this collider, so that it forgets them without a
+    // search of the table; each pair knows its place in both colliders' lists.
+    std::vector<PairState*> pairs;
+    size_t memberSlot = 0;  // place in its body's members, while it has a body
+    size_t index = 0;       // place in Impl::colliders
 };
 
 // The parameters of a body as last applied to Bullet.
@@ -117,11 +134,14 @@ struct BodyRec {
     // common case, and cheaper to collide).
     bool direct = false;
     std::vector<ColliderRec*> parts;
+    // Every collider that moves with it: its parts and the triggers of its own that it carries.
+    std::vector<ColliderRec*> members;
+    std::vector<HingeRec*> hinges;  // the hinges joined to it, on either side
     bool inWorld = false;
     bool compoundDirty = true;
     bool keyed = false;
     BodyKey key;
-    Pose synced;                             // its object's world pose when last synced
+    SyncedPose synced;                       // its object's world pose when last synced
     btVector3 stepVelocity{0, 0, 0};         // at the start of the latest step, m/s
     btVector3 stepAngularVelocity{0, 0, 0};  // rad/s
     size_t index = 0;                        // place in Impl::bodies
@@ -138,8 +158,10 @@ struct HingeRec {
 
 // Two colliders found touching (or overlapping, for triggers); a has the lower id.
 struct PairState {
+    uint64_t key = 0;
     ColliderRec* a = nullptr;
     ColliderRec* b = nullptr;
+    size_t slotA = 0, slotB = 0;  // places in a->pairs and b->pairs
     bool trigger = false;
     bool fresh = true;  // found in the latest step for the first time
     uint64_t seen = 0;  // the step it was last found in
@@ -166,6 +188,36 @@ class PairFilter : public btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+// Bullet's pair cache, except that it knows each proxy's partners: a proxy that leaves drops
+// its own pairs instead of Bullet searching every pair in the world for them (the search made
+// destroying many objects at once cost the square of their number).
+class PairCache : public btHashedOverlappingPairCache {
+  public:
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override;
+    void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1,
+                                btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                               btDispatcher* dispatcher) override;
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+  private:
+    std::unordered_map<btBroadphaseProxy*, std::unordered_set<btBroadphaseProxy*>> partners_;
+    std::vector<btBroadphaseProxy*> scratch_;
+};
+
+// Bullet's dynamics world, except that a rigid body leaves its list of moving bodies by its
+// place in it (kept in the body's third user index) rather than by a search of the list.
+class Dynamics : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
+
+  private:
+    void noteAdded(btRigidBody* body);
+};
+
 struct Impl;
 
 // Bullet's dispatcher, except that pairs with a trigger in them get a plain overlap test
@@ -187,9 +239,10 @@ struct Impl {
     World& world;
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher{&config, *this};
-    btDbvtBroadphase broadphase;
+    PairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    Dynamics dynamics{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     glm::vec3 gravity{0, -9.81f, 0};
 
@@ -228,9 +281,10 @@ struct Impl {
     void applyBodyKey(BodyRec& b);
     void syncBody(BodyRec& b);
     void syncParts(BodyRec& b);
-    void syncColliders();
+    void syncOwnObject(ColliderRec& r);
     void resolveHinges();
     void dropHinges(BodyRec& b);
+    void joinHinge(HingeRec& h, BodyRec* a, BodyRec* b);
     void beforeStep(float dt);
     void writeBack();
     void freshenAabbs();
@@ -240,12 +294,15 @@ struct Impl {
     void collectPairs();
     void deliverEvents();
     void forgetPairs(ColliderRec& r);
+    void erasePair(PairState& p);
     // Tests a broadphase pair with a trigger in it for overlaps, part by part; false when a
     // shape is not convex (a mesh) and Bullet's contact points must decide.
     bool testTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1);
     void touch(ColliderRec* c0, ColliderRec* c1, const glm::vec3& point, const glm::vec3& normal01);
     ColliderRec* resolve(const btCollisionObject* obj, int index) const;
     bool gone(const ColliderRec& r) const;
+    // One collider stands for the whole collision object (its own, or a body of one part).
+    bool isSingle(const btCollisionObject* obj) const;
 };
 
 // The body's object pose as a Bullet transform, and a collider's shape frame in world space.

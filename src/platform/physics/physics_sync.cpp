@@ -62,6 +62,10 @@ void Impl::rebuildShape(ColliderRec& r) {
 
 void Impl::place(ColliderRec& r, BodyRec* body, bool trigger) {
     r.body = body;
+    if (body) {
+        r.memberSlot = body->members.size();
+        body->members.push_back(&r);
+    }
     r.trigger = trigger;
     r.attached = true;
     r.part = -1;
@@ -91,6 +95,12 @@ void Impl::unplace(ColliderRec& r) {
     }
     r.part = -1;
     removeOwnObject(r);
+    if (r.body) {
+        auto& members = r.body->members;
+        members[r.memberSlot] = members.back();
+        members[r.memberSlot]->memberSlot = r.memberSlot;
+        members.pop_back();
+    }
     r.body = nullptr;
     r.attached = false;
 }
@@ -105,8 +115,8 @@ void Impl::addOwnObject(ColliderRec& r) {
     // Static objects sleep: Bullet leaves their bounds alone until we move them.
     o->forceActivationState(r.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     setUserOwner(*o, r.owner);
-    r.synced = worldPose(r.comp->transform());
-    o->setWorldTransform(colliderWorld(r, r.synced));
+    r.synced.read(r.comp->transform());
+    o->setWorldTransform(colliderWorld(r, r.synced.pose));
     o->setInterpolationWorldTransform(o->getWorldTransform());
     dynamics.addCollisionObject(o.get(), btBroadphaseProxy::DefaultFilter,
                                 btBroadphaseProxy::AllFilter);
@@ -233,15 +243,16 @@ void Impl::applyBodyKey(BodyRec& b) {
 void Impl::syncBody(BodyRec& b) {
     RigidBody& c = *b.comp;
     btRigidBody& rb = *b.body;
-    Pose now = worldPose(c.transform());
     const bool asked = c.hasMoveTo_ || c.hasTurnTo_;
+    if (!asked && !b.synced.mayDiffer(c.transform())) return;  // nothing moved it
+    Pose now = worldPose(c.transform());
     if (asked) {
         c.transform().setPositionAndRotation(c.hasMoveTo_ ? c.moveTo_ : now.position,
                                              c.hasTurnTo_ ? c.turnTo_ : now.rotation);
         c.hasMoveTo_ = c.hasTurnTo_ = false;
         now = worldPose(c.transform());
     }
-    if (now != b.synced) {
+    if (now != b.synced.pose) {
         rb.setWorldTransform(bt(now));
         if (!b.key.kinematic) {
             // Placed by game code: the body is there now, keeping its velocity.
@@ -249,30 +260,37 @@ void Impl::syncBody(BodyRec& b) {
             rb.activate(true);
         }
         // A kinematic body keeps its old interpolation pose, so Bullet sweeps it across.
-        b.synced = now;
         if (b.inWorld) dynamics.updateSingleAabb(&rb);
     }
+    b.synced.read(c.transform());
 }
 
-void Impl::syncColliders() {
-    for (auto& rp : colliders) {
-        ColliderRec& r = *rp;
-        if (!r.object) continue;
-        Pose now = worldPose(r.comp->transform());
-        if (now == r.synced) continue;
-        r.synced = now;
-        r.object->setWorldTransform(colliderWorld(r, now));
-        dynamics.updateSingleAabb(r.object.get());
-    }
+void Impl::syncOwnObject(ColliderRec& r) {
+    if (!r.object || !r.synced.mayDiffer(r.comp->transform())) return;
+    const Pose before = r.synced.pose;
+    r.synced.read(r.comp->transform());
+    if (r.synced.pose == before) return;
+    r.object->setWorldTransform(colliderWorld(r, r.synced.pose));
+    dynamics.updateSingleAabb(r.object.get());
+}
+
+void Impl::joinHinge(HingeRec& h, BodyRec* a, BodyRec* b) {
+    for (BodyRec* old : {h.a, h.b})
+        if (old) std::erase(old->hinges, &h);
+    h.a = a;
+    h.b = b;
+    for (BodyRec* now : {a, b})
+        if (now && std::find(now->hinges.begin(), now->hinges.end(), &h) == now->hinges.end())
+            now->hinges.push_back(&h);
 }
 
 void Impl::dropHinges(BodyRec& b) {
-    for (auto& h : hinges)
-        if (h->a == &b || h->b == &b) {
-            if (h->constraint) dynamics.removeConstraint(h->constraint.get());
-            h->constraint.reset();
-            h->a = h->b = nullptr;
-        }
+    while (!b.hinges.empty()) {
+        HingeRec& h = *b.hinges.back();
+        if (h.constraint) dynamics.removeConstraint(h.constraint.get());
+        h.constraint.reset();
+        joinHinge(h, nullptr, nullptr);
+    }
 }
 
 void Impl::resolveHinges() {
@@ -286,8 +304,7 @@ void Impl::resolveHinges() {
         if (h.constraint && h.a == a && h.b == b) continue;
         if (h.constraint) dynamics.removeConstraint(h.constraint.get());
         h.constraint.reset();
-        h.a = a;
-        h.b = b;
+        joinHinge(h, a, b);
         if (!a || (other && !b) || a == b) {
             if (!h.complained && (!own || other == own))
                 world.log().errorf(
@@ -315,21 +332,27 @@ void Impl::resolveHinges() {
 }
 
 void Impl::prepare() {
-    for (auto& r : colliders)
-        if (r->attached && r->comp->isTrigger != r->trigger) placementDirty = true;
-    if (placementDirty) placeColliders();
+    // One pass over the colliders: a changed shape is rebuilt, an object of its own follows
+    // its transform, and a collider that came, went or changed what it is waits for placement.
     for (auto& rp : colliders) {
         ColliderRec& r = *rp;
         if (!r.attached) continue;
-        if (r.keyed && shapeKey(r.comp->geometry(), r.comp->transform().lossyScale()) == r.key)
+        if (r.comp->isTrigger != r.trigger) {
+            placementDirty = true;
             continue;
-        BodyRec* body = r.body;
-        const bool trigger = r.trigger;
-        forgetPairs(r);
-        unplace(r);
-        rebuildShape(r);
-        place(r, body, trigger);
+        }
+        if (!r.keyed ||
+            !(shapeKey(r.comp->geometry(), r.comp->transform().lossyScale()) == r.key)) {
+            BodyRec* body = r.body;
+            const bool trigger = r.trigger;
+            forgetPairs(r);
+            unplace(r);
+            rebuildShape(r);
+            place(r, body, trigger);
+        }
+        syncOwnObject(r);
     }
+    if (placementDirty) placeColliders();
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
         if (!b.compoundDirty) syncParts(b);
@@ -342,7 +365,6 @@ void Impl::prepare() {
         }
         syncBody(b);
     }
-    syncColliders();
     resolveHinges();
 }
 
@@ -409,16 +431,16 @@ void Impl::writeBack() {
         bool frozen = false;
         for (int i = 0; i < 3; ++i)
             if (b.key.freeze[i]) {
-                p.position[i] = b.synced.position[i];
+                p.position[i] = b.synced.pose.position[i];
                 frozen = true;
             }
         if (b.key.freeze[3] && b.key.freeze[4] && b.key.freeze[5]) {
-            p.rotation = b.synced.rotation;
+            p.rotation = b.synced.pose.rotation;
             frozen = true;
         }
         if (frozen) rb.setWorldTransform(bt(p));
         b.comp->transform().setPositionAndRotation(p.position, p.rotation);
-        b.synced = worldPose(b.comp->transform());
+        b.synced.read(b.comp->transform());
         aabbsStale = true;
     }
 }

@@ -20,6 +20,86 @@ void setUserOwner(btCollisionObject& o, Owner& owner) {
     o.setUserPointer(&owner);
 }
 
+btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
+    // The broadphase offers pairs it already has every step; only a new one is noted.
+    const int before = getNumOverlappingPairs();
+    btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(p0, p1);
+    if (pair && getNumOverlappingPairs() != before) {
+        partners_[p0].insert(p1);
+        partners_[p1].insert(p0);
+    }
+    return pair;
+}
+
+void* PairCache::removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1,
+                                       btDispatcher* dispatcher) {
+    const int before = getNumOverlappingPairs();
+    void* info = btHashedOverlappingPairCache::removeOverlappingPair(p0, p1, dispatcher);
+    if (getNumOverlappingPairs() != before) {
+        auto drop = [&](btBroadphaseProxy* from, btBroadphaseProxy* other) {
+            auto it = partners_.find(from);
+            if (it == partners_.end()) return;
+            it->second.erase(other);
+            if (it->second.empty()) partners_.erase(it);
+        };
+        drop(p0, p1);
+        drop(p1, p0);
+    }
+    return info;
+}
+
+void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                                      btDispatcher* dispatcher) {
+    auto it = partners_.find(proxy);
+    if (it == partners_.end()) return;
+    scratch_.assign(it->second.begin(), it->second.end());  // the set shrinks as pairs go
+    for (btBroadphaseProxy* other : scratch_) removeOverlappingPair(proxy, other, dispatcher);
+    partners_.erase(proxy);
+}
+
+void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    auto it = partners_.find(proxy);
+    if (it == partners_.end()) return;
+    for (btBroadphaseProxy* other : it->second)
+        if (btBroadphasePair* pair = findPair(proxy, other))
+            cleanOverlappingPair(*pair, dispatcher);
+}
+
+void Dynamics::noteAdded(btRigidBody* body) {
+    if (m_nonStaticRigidBodies.size() > 0 &&
+        m_nonStaticRigidBodies[m_nonStaticRigidBodies.size() - 1] == body)
+        body->setUserIndex3(m_nonStaticRigidBodies.size() - 1);
+    else
+        body->setUserIndex3(-1);
+}
+
+void Dynamics::addRigidBody(btRigidBody* body) {
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    noteAdded(body);
+}
+
+void Dynamics::addRigidBody(btRigidBody* body, int group, int mask) {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    noteAdded(body);
+}
+
+void Dynamics::removeRigidBody(btRigidBody* body) {
+    // What Bullet's own does (leave the list of moving bodies, then the collision world), with
+    // the place in the list known.
+    const int i = body->getUserIndex3();
+    const int n = m_nonStaticRigidBodies.size();
+    if (i >= 0 && i < n && m_nonStaticRigidBodies[i] == body) {
+        btRigidBody* last = m_nonStaticRigidBodies[n - 1];
+        m_nonStaticRigidBodies[i] = last;
+        last->setUserIndex3(i);
+        m_nonStaticRigidBodies.pop_back();
+    } else {
+        m_nonStaticRigidBodies.remove(body);
+    }
+    body->setUserIndex3(-1);
+    btCollisionWorld::removeCollisionObject(body);
+}
+
 Impl::Impl(World& w) : world(w) {
     dynamics.setGravity(bt(gravity));
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
@@ -89,9 +169,9 @@ void Impl::addBody(RigidBody& b) {
     info.m_angularDamping = 0;
     rec->body = std::make_unique<btRigidBody>(info);
     setUserOwner(*rec->body, rec->owner);
-    rec->synced = worldPose(b.transform());
-    rec->body->setWorldTransform(bt(rec->synced));
-    rec->body->setInterpolationWorldTransform(bt(rec->synced));
+    rec->synced.read(b.transform());
+    rec->body->setWorldTransform(bt(rec->synced.pose));
+    rec->body->setInterpolationWorldTransform(bt(rec->synced.pose));
     rec->body->setLinearVelocity(bt(b.velocity_));
     rec->body->setAngularVelocity(bt(b.angularVelocity_));
     b.rec_ = rec.get();
@@ -106,11 +186,11 @@ void Impl::removeBody(RigidBody& b) {
     b.angularVelocity_ = gl(r->body->getAngularVelocity());
     dropHinges(*r);
     // Its colliders become static (or move to a body further up) at the next placement.
-    for (auto& c : colliders)
-        if (c->body == r) {
-            forgetPairs(*c);
-            unplace(*c);
-        }
+    while (!r->members.empty()) {
+        ColliderRec& c = *r->members.back();
+        forgetPairs(c);
+        unplace(c);
+    }
     if (r->inWorld) dynamics.removeRigidBody(r->body.get());
     b.rec_ = nullptr;
     swapRemove(bodies, r->index);
@@ -130,6 +210,7 @@ void Impl::removeHinge(HingeJoint& h) {
     HingeRec* r = h.rec_;
     if (!r) return;
     if (r->constraint) dynamics.removeConstraint(r->constraint.get());
+    joinHinge(*r, nullptr, nullptr);
     h.rec_ = nullptr;
     swapRemove(hinges, r->index);
 }
@@ -184,14 +265,15 @@ void PhysicsWorld::physicsStep(float dt) {
 
 void PhysicsWorld::objectFreed(SceneObject& obj) {
     // Components leave when they are disabled, which happens before an object is freed; this
-    // only guards against one that somehow did not.
+    // only guards against one that somehow did not, looking at the object's own components
+    // (not at every record: a scene of thousands goes at once).
     auto& im = *impl_;
-    for (size_t i = im.colliders.size(); i-- > 0;)
-        if (&im.colliders[i]->comp->object() == &obj) im.removeCollider(*im.colliders[i]->comp);
-    for (size_t i = im.hinges.size(); i-- > 0;)
-        if (&im.hinges[i]->comp->object() == &obj) im.removeHinge(*im.hinges[i]->comp);
-    for (size_t i = im.bodies.size(); i-- > 0;)
-        if (&im.bodies[i]->comp->object() == &obj) im.removeBody(*im.bodies[i]->comp);
+    for (auto& c : obj.components())
+        if (auto* col = dynamic_cast<Collider*>(c.get())) im.removeCollider(*col);
+    for (auto& c : obj.components())
+        if (auto* h = dynamic_cast<HingeJoint*>(c.get())) im.removeHinge(*h);
+    for (auto& c : obj.components())
+        if (auto* b = dynamic_cast<RigidBody*>(c.get())) im.removeBody(*b);
 }
 
 void PhysicsWorld::add(Collider& c) {

@@ -386,6 +386,7 @@ TEST_F(ConsoleTest, PrintShowsStateTransformComponentsAndFields) {
               "  Image\n"
               "    color = [1.0, 1.0, 1.0, 1.0]\n"
               "    sprite = \"\"\n"
+              "    fillAmount = 1.0\n"
               "  Button (disabled)\n"
               "    interactable = true\n"
               "    onClick = []");

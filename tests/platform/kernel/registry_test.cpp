@@ -1,7 +1,12 @@
 // The type registry and event lists: operations by name with their argument kinds, and the
 // errors that name what is missing.
 
+#include <gmock/gmock.h>
+
+#include <stdexcept>
+
 #include "engine_fixture.h"
+#include "platform/console/console_fixture.h"
 #include "platform/kernel/event_list.h"
 #include "platform/ui.h"
 
@@ -121,6 +126,38 @@ TEST_F(RegistryTest, UiModelKeepsValuesInRange) {
     b->interactable = false;
     EXPECT_FALSE(b->click());
     EXPECT_EQ(gate->opened, 1);
+}
+
+class Unlisted : public Component {};
+class UnlistedChild : public Unlisted {};
+
+// A block that names a base nobody registered yet is a mistake in the registration list: it
+// is refused at once, naming both types, rather than leaving a type without its base's fields.
+TEST(TypeRegistryOrder, ABaseMustBeRegisteredBeforeTheTypesOnIt) {
+    TypeRegistry reg;
+    try {
+        reg.type<Gate>("Gate").base<Component>();
+        ADD_FAILURE() << "Component was not registered, yet Gate took it as its base";
+    } catch (const std::logic_error& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("'Gate' names base tr::Component before"));
+    }
+    reg.type<Component>("Component").abstract();
+    reg.type<Gate>("Gate").base<Component>();
+    ASSERT_NE(reg.find("Gate"), nullptr);
+    EXPECT_EQ(reg.find("Gate")->base, reg.find("Component"));
+    EXPECT_THROW(reg.type<UnlistedChild>("UnlistedChild").base<tr::test::Unlisted>(),
+                 std::logic_error);
+}
+
+// The image's fill is a field the console reads and writes, always the clamped value.
+TEST_F(ConsoleTest, ImageFillAmountIsAFieldOfTheImage) {
+    EXPECT_TRUE(run("expect field /Canvas/Pause Image.fillAmount 1").ok());
+    ASSERT_TRUE(run("call /Canvas/Pause Image.SetFillAmount 0.25").ok());
+    EXPECT_THAT(run("print /Canvas/Pause").output, ::testing::HasSubstr("fillAmount = 0.25"));
+    ASSERT_TRUE(run("set /Canvas/Pause Image.fillAmount 3").ok());
+    EXPECT_EQ(obj("/Canvas/Pause").getComponent<Image>()->fillAmount(), 1.0f);
+    CommandResult r = run("expect field /Canvas/Pause Image.fillAmount 0.5");
+    EXPECT_EQ(r.message, "expected field /Canvas/Pause Image.fillAmount 0.5, saw 1.0");
 }
 
 }  // namespace

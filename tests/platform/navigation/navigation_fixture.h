@@ -7,15 +7,19 @@
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_surface.h"
 #include "platform/navigation/navigation.h"
+#include "platform/navigation/navigation_types.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_types.h"
+#include "platform/platform_types.h"
 
 namespace tr::test {
 
 class NavigationTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        registerPlatformTypes(registry());
         registerPhysicsTypes(registry());
+        registerNavigationTypes(registry());
         tr::log().setEchoToStderr(false);
         tr::log().clear();
     }

@@ -4,6 +4,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "physics_fixture.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/physics/hinge_joint.h"
 
 namespace tr::test {
 namespace {
@@ -272,6 +274,53 @@ TEST_F(PhysicsTest, RefusedMassIsLoggedAndReplaced) {
     step(2);
     EXPECT_EQ(tr::log().count("mass must be above 0 kg"), 1);
     EXPECT_LT(o->transform().position().y, 0);  // it still falls
+}
+
+// A child of a body follows the pose the step writes back, though its own world values were
+// read (and kept) before the body moved.
+TEST_F(PhysicsTest, ChildOfAFallingBodyFollowsTheWrittenBackPose) {
+    SceneObject* crate = object("Crate", {0, 5, 0});
+    box(crate, {1, 1, 1});
+    body(crate);
+    SceneObject* lamp = object("Lamp", {0, 1, 0}, crate);
+    EXPECT_NEAR(lamp->transform().position().y, 6, 1e-5);
+    step(10);
+    const float y = crate->transform().position().y;
+    EXPECT_LT(y, 4.9f);
+    EXPECT_NEAR(lamp->transform().position().y, y + 1, 1e-5);
+    EXPECT_NEAR(crate->transform().localPosition().y, y, 1e-5);
+}
+
+// Destroying some of many resting bodies, a hinge's other body and then the ground: each
+// leaves its own contacts and joints and nobody else's. A contact dropped by mistake would be found
+// again as new and heard as a second collision.
+TEST_F(PhysicsTest, DestroyingObjectsForgetsOnlyTheirOwnContactsAndJoints) {
+    ground();
+    std::vector<SceneObject*> balls;
+    for (int i = 0; i < 6; ++i) {
+        SceneObject* b = object("Ball" + std::to_string(i), {i * 2.0f, 0.5f, 0});
+        sphere(b, 0.5f);
+        body(b);
+        listen(b);
+        balls.push_back(b);
+    }
+    auto* hinge = balls[4]->addComponent<HingeJoint>();
+    hinge->connectedBody = balls[5]->getComponent<RigidBody>();
+    hinge->anchor = {1, 0, 0};
+    step(20);
+    ASSERT_TRUE(hinge->isWorking());
+    journal.clear();
+    world.destroy(balls[0]);
+    world.destroy(balls[2]);
+    world.destroy(balls[5]);
+    step(20);
+    EXPECT_EQ(physics.bodyCount(), 3);
+    EXPECT_EQ(physics.colliderCount(), 4);
+    for (int i : {1, 3, 4}) EXPECT_TRUE(linesOf("Ball" + std::to_string(i)).empty()) << i;
+    world.destroy(world.find("Ground"));
+    step(20);
+    EXPECT_EQ(physics.colliderCount(), 3);
+    for (int i : {1, 3, 4}) EXPECT_TRUE(linesOf("Ball" + std::to_string(i)).empty()) << i;
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "platform/kernel/world.h"
+#include "platform/navigation/navigation_types.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/platform_types.h"
 
 namespace tr::test {
 
@@ -42,7 +44,9 @@ class ContactLog : public Component {
 class PhysicsTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        registerPlatformTypes(registry());
         registerPhysicsTypes(registry());
+        registerNavigationTypes(registry());  // content of these tests walks on what it stands on
         tr::log().setEchoToStderr(false);
         tr::log().clear();
     }
