@@ -87,15 +87,27 @@ void BM_SceneFromText(benchmark::State& state) {
     const std::string text = sceneText();
     state.counters["bytes"] = static_cast<double>(text.size());
     measure(state, [&](tr::World& world) {
-        nlohmann::json doc;
-        std::string error;
-        if (!tr::parseContent(text, "Bench.json", doc, error)) return false;
-        world.scenes().addScene(
-            "Bench", std::make_shared<tr::JsonScene>(std::move(doc), "Bench.json", "Bench"));
+        world.scenes().addScene("Bench", tr::JsonScene::fromText(text, "Bench.json", "Bench"));
         return world.scenes().loadNow("Bench");
     });
 }
 BENCHMARK(BM_SceneFromText)->Unit(benchmark::kMillisecond);
+
+// Only the parse and the check of the text (no object made): the part of the load that is new
+// for every file read.
+void BM_SceneTextChecked(benchmark::State& state) {
+    tr::registerAllTypes();
+    const std::string text = sceneText();
+    tr::World world;
+    for (auto _ : state) {
+        std::string error;
+        auto tree = tr::ContentTree::compileText(text, tr::ContentKind::Scene, "Bench.json",
+                                                 "Bench", world.types(), error);
+        if (!tree) state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(tree);
+    }
+}
+BENCHMARK(BM_SceneTextChecked)->Unit(benchmark::kMillisecond);
 
 // A scene loaded before (its file read and checked once): build detached and activate.
 void BM_SceneLoadedBefore(benchmark::State& state) {

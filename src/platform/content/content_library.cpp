@@ -130,12 +130,11 @@ class ContentLibrary::Templates : public TemplateSource,
         if (!fs::is_regular_file(file, ec)) return nullptr;
 
         loading_.push_back(key);
-        nlohmann::json doc;
+        std::string text;
         std::string error;
         std::shared_ptr<JsonTemplate> t;
-        if (readContentFile(file, doc, error))
-            t = JsonTemplate::load(world, std::move(doc), file.string(), key, shared_from_this(),
-                                   error);
+        if (readContentText(file, text, error))
+            t = JsonTemplate::loadText(world, text, file.string(), key, shared_from_this(), error);
         loading_.pop_back();
         if (!t) {
             failed_.insert(key);
