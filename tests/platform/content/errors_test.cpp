@@ -123,6 +123,28 @@ std::vector<BrokenCase> brokenCases() {
         {"ListGivenObject", probeWith(R"("names": {})"),
          kAt + "/names: expected list of text, got an object"},
 
+        // --- numbers a field cannot hold ---
+        {"FloatTooLarge", probeWith(R"("speed": 1e39)"),
+         kAt + "/speed: float out of range, got 1e+39"},
+        {"FloatTooSmall", probeWith(R"("speed": -3.5e38)"),
+         kAt + "/speed: float out of range, got -3.5e+38"},
+        {"FloatNotANumber", probeWith(R"("speed": NaN)"),
+         "scene.json: line 1, column 105: syntax error while parsing value - invalid literal; "
+         "last read: '\"speed\": N'"},
+        {"VectorItemTooLarge", probeWith(R"("offset": [0, 1e39])"),
+         kAt + "/offset/1: float out of range, got 1e+39"},
+        {"ListItemTooLarge", probeWith(R"("weights": [1, -1e39])"),
+         kAt + "/weights/1: float out of range, got -1e+39"},
+        {"ColourChannelAboveOne", probeWith(R"("tint": [2, 0, 0])"),
+         kAt + "/tint/0: a colour channel is from 0 to 1, got 2"},
+        {"ColourAlphaBelowZero", probeWith(R"("tint": [1, 1, 1, -0.5])"),
+         kAt + "/tint/3: a colour channel is from 0 to 1, got -0.5"},
+        {"PositionTooLarge",
+         R"({"name": "S", "objects": [{"name": "A", "position": [0, 1e39, 0]}]})",
+         "scene.json: /objects/0/position/1: float out of range, got 1e+39"},
+        {"IntTooLargeForAnyInt", probeWith(R"("count": 99999999999999999999)"),
+         kAt + "/count: expected int, got 1e+20"},
+
         // --- references that do not resolve ---
         {"NoObjectAtPath", probeWith(R"("target": "/Nowhere")"),
          kAt + "/target: no object at path /Nowhere"},
