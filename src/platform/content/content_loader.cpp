@@ -136,10 +136,7 @@ class CheckingReader : public nlohmann::json_sax<json> {
     bool number_float(number_float_t, const string_t&) override { return value(); }
     bool string(string_t&) override { return value(); }
     bool binary(binary_t&) override { return value(); }
-    bool start_object(std::size_t) override {
-        stack_.push_back({true, 0, {}, {}, {}});
-        return true;
-    }
+    bool start_object(std::size_t) override { return open(true); }
     bool key(string_t& k) override {
         Frame& top = stack_.back();
         bool seen;
@@ -159,10 +156,7 @@ class CheckingReader : public nlohmann::json_sax<json> {
         return true;
     }
     bool end_object() override { return end(); }
-    bool start_array(std::size_t) override {
-        stack_.push_back({false, 0, {}, {}, {}});
-        return true;
-    }
+    bool start_array(std::size_t) override { return open(false); }
     bool end_array() override { return end(); }
     bool parse_error(std::size_t, const std::string&,
                      const nlohmann::detail::exception& ex) override {
@@ -175,6 +169,7 @@ class CheckingReader : public nlohmann::json_sax<json> {
     Duplicate dup;
     bool failed = false;
     bool syntax = false;
+    bool tooDeep = false;  // it stopped where the nesting went deeper than the limit
     std::string message;
 
   private:
@@ -185,6 +180,11 @@ class CheckingReader : public nlohmann::json_sax<json> {
         std::unordered_set<std::string> many;
         std::string last;  // objects: the key being read
     };
+    bool open(bool object) {
+        if (stack_.size() >= kMaxContentNesting) return tooDeep = true, false;
+        stack_.push_back({object, 0, {}, {}, {}});
+        return true;
+    }
     bool value() {
         if (!stack_.empty() && !stack_.back().object) ++stack_.back().index;
         return true;
@@ -277,12 +277,7 @@ class Parsed {
                 return false;
             }
         auto result = p.parse(text.data(), text.size());
-        if (result.error() == simdjson::DEPTH_ERROR) {
-            error = content_text::oneLine(
-                file + ": " + placeTooDeep(text) +
-                fmt::format("lists and objects are nested more than {} deep", kMaxContentNesting));
-            return false;
-        }
+        if (result.error() == simdjson::DEPTH_ERROR) return tooDeep(text, file, error);
         if (result.error()) return reread(text, file, error);
         root_ = result.value_unsafe();
         return true;
@@ -304,6 +299,13 @@ class Parsed {
         return p;
     }
 
+    static bool tooDeep(std::string_view text, const std::string& file, std::string& error) {
+        error = content_text::oneLine(
+            file + ": " + placeTooDeep(text) +
+            fmt::format("lists and objects are nested more than {} deep", kMaxContentNesting));
+        return false;
+    }
+
     static bool duplicate(const Duplicate& d, const std::string& file, std::string& error) {
         error = errorLine(file, d.pointer, "the key " + inQuotes(d.key) + " is given twice");
         return false;
@@ -314,6 +316,7 @@ class Parsed {
     bool reread(std::string_view text, const std::string& file, std::string& error) {
         CheckingReader reader;
         json::sax_parse(text.begin(), text.end(), &reader);
+        if (reader.tooDeep) return tooDeep(text, file, error);
         if (reader.failed) {
             std::string message = parseMessage(reader.message);
             error = content_text::oneLine(
@@ -865,7 +868,7 @@ bool ContentTree::build(World& world, TemplateSource* templates, std::vector<Sce
     std::vector<SceneObject*> built;  // this build's roots
     std::vector<Pending> pending;
     auto fail = [&](const std::string& pointer, const std::string& what) {
-        for (SceneObject* r : built) world.discardBuilt(*r);
+        world.discardBuilt(built);
         error = errorLine(file_, pointer, what);
         return false;
     };

@@ -52,7 +52,7 @@ bool JsonScene::build(World& world, std::vector<SceneObject*>& roots) const {
 bool JsonScene::check(World& world) const {
     std::vector<SceneObject*> roots;
     if (!build(world, roots)) return false;
-    for (SceneObject* r : roots) world.discardBuilt(*r);
+    world.discardBuilt(roots);
     return true;
 }
 
@@ -85,7 +85,7 @@ std::shared_ptr<JsonTemplate> JsonTemplate::checked(World& world,
     if (!tree) return nullptr;
     std::vector<SceneObject*> roots;
     if (!tree->build(world, templates.get(), roots, error)) return nullptr;
-    for (SceneObject* r : roots) world.discardBuilt(*r);
+    world.discardBuilt(roots);
     return std::make_shared<JsonTemplate>(std::move(tree), std::move(templates));
 }
 

@@ -42,6 +42,20 @@ std::vector<BrokenCase> brokenCases() {
          "ill-formed UTF-8 byte; last read: '\"S\\xff'"},
         {"KeyGivenTwice", R"({"name": "S", "objects": [{"name": "A", "tag": "x", "tag": "y"}]})",
          "scene.json: /objects/0/tag: the key \"tag\" is given twice"},
+        {"KeyGivenTwiceInALargeObject",
+         [] {
+             std::string keys;
+             for (int i = 0; i < 40; ++i) keys += "\"k" + std::to_string(i) + "\": 0, ";
+             return probeWith(R"("onHit": [{)" + keys + R"("k7": 1}])");
+         }(),
+         kAt + "/onHit/0/k7: the key \"k7\" is given twice"},
+        {"KeyGivenTwiceInAFieldValue", probeWith(R"("onHit": [{"target": "/A", "target": "/B"}])"),
+         kAt + "/onHit/0/target: the key \"target\" is given twice"},
+        {"KeyGivenTwiceAfterAnotherFault",
+         R"({"name": "S", "objects": [{"name": "A", "speed": 1}, {"name": "B", "name": "C"}]})",
+         "scene.json: /objects/1/name: the key \"name\" is given twice"},
+        {"ListsNestedTooDeep", probeWith(R"("weights": )" + std::string(600, '[')),
+         "scene.json: line 1, column 614: lists and objects are nested more than 512 deep"},
 
         // --- the scene document ---
         {"SceneIsNotAnObject", "[1, 2]",
