@@ -168,29 +168,34 @@ bool ContentLibrary::load() {
         });
 
     std::string error;
+    loadBroken_ = 0;
     Settings settings;
     if (readSettingsFile(root_, settings, error)) {
         settings_ = std::move(settings);
     } else {
         world.log().error(error);
+        ++loadBroken_;
         ok = false;
     }
 
     std::vector<std::string> order;
     if (!readBuildOrder(root_, order, error)) {
         world.log().error(error);
+        ++loadBroken_;
         return false;
     }
     buildOrder_ = order;
     SceneManager& scenes = world.scenes();
     scenes.setBuildOrder(order);
-    for (const auto& name : order)
-        scenes.addScene(name, std::make_shared<JsonScene>(root_ / "scenes" / (name + ".json"), name,
-                                                          templates_));
+    auto add = [&](const fs::path& file, const std::string& name) {
+        auto scene = std::make_shared<JsonScene>(file, name, templates_);
+        scenes_[name] = scene;
+        scenes.addScene(name, std::move(scene));
+    };
+    for (const auto& name : order) add(root_ / "scenes" / (name + ".json"), name);
     for (const auto& file : jsonFilesIn(root_ / "scenes")) {
         std::string name = file.stem().string();
-        if (isFileName(name) && !scenes.hasScene(name))
-            scenes.addScene(name, std::make_shared<JsonScene>(file, name, templates_));
+        if (isFileName(name) && !scenes.hasScene(name)) add(file, name);
     }
     return ok;
 }
@@ -210,12 +215,35 @@ int ContentLibrary::checkAll() {
     if (!readBuildOrder(root_, order, error)) report();
     Settings settings;
     if (!readSettingsFile(root_, settings, error)) report();
+    return broken + checkFiles().broken;
+}
 
+ContentCheck ContentLibrary::loadAndCheck() {
+    load();
+    ContentCheck c = checkFiles();
+    c.broken += loadBroken_;
+    return c;
+}
+
+ContentCheck ContentLibrary::checkFiles() {
+    ContentCheck c;
+    int& broken = c.broken;
+    std::string error;
+    auto report = [&] {
+        world_.log().error(error);
+        ++broken;
+    };
     for (const auto& file : jsonFilesIn(root_ / "scenes")) {
-        JsonScene scene(file, file.stem().string(), templates_);
-        if (!scene.check(world_)) ++broken;
+        ++c.scenes;
+        auto known = scenes_.find(file.stem().string());
+        std::shared_ptr<JsonScene> scene =
+            known != scenes_.end()
+                ? known->second
+                : std::make_shared<JsonScene>(file, file.stem().string(), templates_);
+        if (!scene->check(world_)) ++broken;
     }
     for (const auto& file : jsonFilesIn(root_ / "templates")) {
+        ++c.templates;
         std::string name = file.stem().string();
         if (world_.findTemplate(name)) continue;
         if (!templates_->failed(name) && templates_->load(world_, name)) continue;  // logs why
@@ -248,7 +276,7 @@ int ContentLibrary::checkAll() {
             "and templates/<Name>.json)");
         report();
     }
-    return broken;
+    return c;
 }
 
 }  // namespace tr

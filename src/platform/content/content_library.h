@@ -5,6 +5,7 @@
 // asked for by name (World::findTemplate); either is checked completely before any of it runs.
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,15 @@ namespace tr {
 
 class World;
 class Template;
+class JsonScene;
+
+// What a check of the whole content found.
+struct ContentCheck {
+    int broken = 0;     // files with a fault, each logged in one line
+    int scenes = 0;     // scene files checked
+    int templates = 0;  // template files checked
+    bool ok() const { return broken == 0; }
+};
 
 // The content folder to use: `root` when given (a setting or a command-line option), else
 // $TR_CONTENT_DIR, else $TR_SOURCE_DIR/content, else the content folder of the source tree the
@@ -51,6 +61,11 @@ class ContentLibrary {
     // Returns the number of broken files, each logged in one line.
     int checkAll();
 
+    // What the game does before anything runs: load(), then every scene and template checked
+    // as checkAll() does, each broken file logged once. The checked scenes and templates are
+    // kept, so loading them later reads no file again.
+    ContentCheck loadAndCheck();
+
   private:
     class Templates;
 
@@ -59,6 +74,12 @@ class ContentLibrary {
     Settings settings_;
     std::vector<std::string> buildOrder_;
     std::shared_ptr<Templates> templates_;
+    std::map<std::string, std::shared_ptr<JsonScene>, std::less<>> scenes_;  // as registered
+    int loadBroken_ = 0;  // broken files load() logged
+
+    // Every scene, template and misplaced file, as checkAll() does past the build order and
+    // the settings.
+    ContentCheck checkFiles();
 };
 
 }  // namespace tr
