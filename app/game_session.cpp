@@ -207,15 +207,17 @@ int runConsole(const AppOptions& options, const std::string& file) {
 }
 
 int runScenarios(const AppOptions& options, const std::vector<std::string>& files) {
+    {
+        GameWorld checked = makeWorld(options);  // the content, checked once for all scenarios
+        if (!checked.check.ok()) return refuse(checked);
+    }
     StoreHolder store;
     bool opened = options.storePath.empty() ? store.openTemporary() : store.open(options.storePath);
     if (!opened) return 1;
-    bool first = true;
     for (const std::string& file : files) {
         // Each scenario starts from an empty log and a fresh world; the store carries over.
         tr::log().clear();
-        GameWorld g = makeWorld(options, false, first);
-        first = false;
+        GameWorld g = makeWorld(options, false, false);
         if (!g.check.ok()) return refuse(g);
         Console console(*g.world, store.get());
         bindConsole(console, store);
