@@ -152,10 +152,22 @@ class ContentLibrary::Templates : public TemplateSource,
     std::set<std::string, std::less<>> quiet_;  // in a cycle another template's line reported
 };
 
+namespace {
+ContentLibrary::AssetsReader& defaultAssetsReader() {
+    static ContentLibrary::AssetsReader reader;
+    return reader;
+}
+}  // namespace
+
+void ContentLibrary::setDefaultAssetsReader(AssetsReader reader) {
+    defaultAssetsReader() = std::move(reader);
+}
+
 ContentLibrary::ContentLibrary(World& world, const fs::path& root)
     : world_(world),
       root_(findContentRoot(root)),
-      templates_(std::make_shared<Templates>(root_ / "templates")) {}
+      templates_(std::make_shared<Templates>(root_ / "templates")),
+      assetsReader_(defaultAssetsReader()) {}
 
 ContentLibrary::~ContentLibrary() = default;
 
@@ -176,6 +188,19 @@ bool ContentLibrary::load() {
         world.log().error(error);
         ++loadBroken_;
         ok = false;
+    }
+
+    // The assets before any scene: listeners name them.
+    const fs::path assets = root_ / "assets.json";
+    std::error_code ec;
+    if (assetsReader_ && fs::exists(assets, ec)) {
+        nlohmann::json doc;
+        bool read = readContentFile(assets, doc, error);
+        if (!read) world.log().error(error);
+        if (!read || !assetsReader_(doc, assets.string())) {
+            ++loadBroken_;
+            ok = false;
+        }
     }
 
     std::vector<std::string> order;
@@ -262,7 +287,7 @@ ContentCheck ContentLibrary::checkFiles() {
         }
         if (it->is_directory()) {
             if (rel == "scenes" || rel == "templates") continue;
-        } else if (rel == "build.json" || rel == "settings.json") {
+        } else if (rel == "build.json" || rel == "settings.json" || rel == "assets.json") {
             continue;
         } else if ((first == "scenes" || first == "templates") &&
                    std::distance(rel.begin(), rel.end()) == 2 && rel.extension() == ".json" &&
@@ -272,8 +297,8 @@ ContentCheck ContentLibrary::checkFiles() {
         if (it->is_directory()) it.disable_recursion_pending();
         error = content_text::oneLine(
             it->path().string() +
-            ": not a content file (content holds build.json, settings.json, scenes/<Name>.json "
-            "and templates/<Name>.json)");
+            ": not a content file (content holds build.json, settings.json, assets.json, "
+            "scenes/<Name>.json and templates/<Name>.json)");
         report();
     }
     return c;

@@ -1,10 +1,14 @@
 #pragma once
 // The game's content folder (docs/content.md): the build order of scenes (build.json), the
-// settings (settings.json), the scenes (scenes/<Name>.json) and the templates
-// (templates/<Name>.json). Scenes are read when they are loaded, templates when they are first
-// asked for by name (World::findTemplate); either is checked completely before any of it runs.
+// settings (settings.json), the shared assets (assets.json), the scenes (scenes/<Name>.json) and
+// the templates (templates/<Name>.json). Scenes are read when they are loaded, templates when they
+// are first asked for by name (World::findTemplate); either is checked completely before any of it
+// runs.
+
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +51,14 @@ class ContentLibrary {
     // settings keep every default. The world may outlive the library.
     bool load();
 
+    // Reads assets.json, the game's shared event and value assets that scenes name (docs/
+    // content.md). The game's layer gives it: the engine does not know those assets. Without
+    // one the file is left alone. False after logging one line per broken entry.
+    using AssetsReader = std::function<bool(const nlohmann::json& doc, const std::string& file)>;
+    void setAssetsReader(AssetsReader reader) { assetsReader_ = std::move(reader); }
+    // The reader every library starts with; the game's asset code installs it when linked.
+    static void setDefaultAssetsReader(AssetsReader reader);
+
     const std::filesystem::path& root() const { return root_; }
     const Settings& settings() const { return settings_; }
     const std::vector<std::string>& buildOrder() const { return buildOrder_; }
@@ -76,6 +88,7 @@ class ContentLibrary {
     std::shared_ptr<Templates> templates_;
     std::map<std::string, std::shared_ptr<JsonScene>, std::less<>> scenes_;  // as registered
     int loadBroken_ = 0;  // broken files load() logged
+    AssetsReader assetsReader_;
 
     // Every scene, template and misplaced file, as checkAll() does past the build order and
     // the settings.

@@ -241,9 +241,10 @@ TEST_F(Library, CheckAllReportsEveryBrokenOrMisplacedFile) {
                             at + "/scenes/Bad.json: /objects/0/name: expected a name, got 1",
                             at + "/templates/Wrong.json: /tag: expected a tag, got 3",
                             at + "/levels: not a content file (content holds build.json, "
-                                 "settings.json, scenes/<Name>.json and templates/<Name>.json)",
+                                 "settings.json, assets.json, scenes/<Name>.json and "
+                                 "templates/<Name>.json)",
                             at + "/templates/notes.txt: not a content file (content holds "
-                                 "build.json, settings.json, scenes/<Name>.json and "
+                                 "build.json, settings.json, assets.json, scenes/<Name>.json and "
                                  "templates/<Name>.json)"}));
     EXPECT_TRUE(world.objects().empty());
 }
