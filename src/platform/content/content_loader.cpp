@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/content/content_text.h"
@@ -804,8 +805,11 @@ class TreeResolver : public ResolveContext {
         path.remove_prefix(1);
         auto slash = path.find('/');
         std::string_view rootName = path.substr(0, slash);
-        for (SceneObject* r : roots_) {
-            if (r->name() != rootName) continue;
+        if (byName_.empty())  // the roots by name, so that a path costs no search of them all
+            for (SceneObject* r : roots_) byName_[r->name()].push_back(r);
+        auto named = byName_.find(rootName);
+        if (named == byName_.end()) return nullptr;
+        for (SceneObject* r : named->second) {
             if (slash == std::string_view::npos) return r;
             if (SceneObject* hit = r->findChild(path.substr(slash + 1))) return hit;
         }
@@ -826,6 +830,7 @@ class TreeResolver : public ResolveContext {
     ContentKind kind_;
     const std::vector<SceneObject*>& roots_;
     TemplateSource* templates_;
+    std::unordered_map<std::string_view, std::vector<SceneObject*>> byName_;
 };
 
 // Turns a field reader's message into the line's pointer and text: list positions the reader
