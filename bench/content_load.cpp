@@ -109,13 +109,23 @@ void BM_SceneTextChecked(benchmark::State& state) {
     tr::registerAllTypes();
     const std::string text = sceneText();
     tr::World world;
+    double seconds = 0;
+    int64_t runs = 0;
     for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
         std::string error;
         auto tree = tr::ContentTree::compileText(text, tr::ContentKind::Scene, "Bench.json",
                                                  "Bench", world.types(), error);
         if (!tree) state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(tree);
+        tree.reset();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++runs;
     }
+    // Held to the whole load's goal: this part alone must fit in it.
+    const double objects = 100 * (kChildren + 1);
+    state.counters["ratio"] =
+        seconds * 1000 / static_cast<double>(runs) / (kGoalMsPerObject * objects);
 }
 BENCHMARK(BM_SceneTextChecked)->Unit(benchmark::kMillisecond);
 
