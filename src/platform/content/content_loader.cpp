@@ -265,7 +265,11 @@ class Parsed {
         if (!own_) inUse_ = true;
     }
     ~Parsed() {
-        if (!own_) inUse_ = false;
+        if (own_) return;
+        // The buffers of a huge file are not kept for the small ones that follow.
+        constexpr size_t kKeepCapacity = 8u << 20;
+        if (shared().capacity() > kKeepCapacity) shared() = dom::parser();
+        inUse_ = false;
     }
     Parsed(const Parsed&) = delete;
     Parsed& operator=(const Parsed&) = delete;

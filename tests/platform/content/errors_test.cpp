@@ -224,5 +224,39 @@ TEST_P(BrokenContent, GivesOneLineAndRunsNothing) {
 INSTANTIATE_TEST_SUITE_P(Table, BrokenContent, ::testing::ValuesIn(brokenCases()),
                          [](const auto& info) { return info.param.name; });
 
+// The codecs' own words, as the console's `set` shows them (no file, no pointer).
+class NoNames : public ResolveContext {
+  public:
+    SceneObject* findObject(std::string_view) override { return nullptr; }
+    const Template* findTemplate(std::string_view) override { return nullptr; }
+    TypeRegistry& types() override { return registry(); }
+};
+
+TEST(FieldCodecNumbers, RefuseWhatTheFieldCannotHold) {
+    NoNames names;
+    const struct {
+        nlohmann::json value;
+        std::string expected;
+    } floats[] = {
+        {1e39, "float out of range, got 1e+39"},
+        {std::numeric_limits<double>::infinity(), "expected a finite float"},
+        {std::numeric_limits<double>::quiet_NaN(), "expected a finite float"},
+    };
+    for (const auto& c : floats) {
+        float out = 7;
+        std::string err;
+        EXPECT_FALSE(FieldCodec<float>::read(c.value, out, names, err));
+        EXPECT_EQ(err, c.expected);
+        EXPECT_EQ(out, 7) << "a refused value changes nothing";
+    }
+    Color colour{0.5f, 0.5f, 0.5f, 1};
+    std::string err;
+    EXPECT_FALSE(FieldCodec<Color>::read(nlohmann::json{0, 1.5, 0}, colour, names, err));
+    EXPECT_EQ(err, "[1]: a colour channel is from 0 to 1, got 1.5");
+    EXPECT_EQ(colour.g, 0.5f);
+    float edge = 0;
+    EXPECT_TRUE(FieldCodec<float>::read(3.4e38, edge, names, err));
+}
+
 }  // namespace
 }  // namespace tr::test
