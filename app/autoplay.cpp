@@ -86,13 +86,14 @@ int runAutoplay(const AppOptions& options, const std::string& savePath) {
     wo.seed = options.seed;
     World world(wo);
     ContentLibrary content(world, findContentRoot(options.contentDir));
-    if (!content.load()) {
-        std::cerr << "autoplay: the content in " << content.root().string()
-                  << " did not load; the log above says why\n";
-        return 1;
+    const ContentCheck check = content.loadAndCheck();
+    if (!check.ok()) {
+        std::cerr << fmt::format("autoplay: {} broken content file{} in {}; nothing was started\n",
+                                 check.broken, check.broken == 1 ? "" : "s",
+                                 content.root().string());
+        return kBrokenContent;
     }
-    game::MainMenuManager::setLinks(content.settings().storeListingLink,
-                                    content.settings().developerPageLink);
+    applySettings(content.settings());
     // The game's own log lines are diagnostics; the playthrough's lines are what a player sees.
     tr::log().setEchoToStderr(false);
     FreshStore store;

@@ -11,6 +11,7 @@
 
 #include "all_types.h"
 #include "core/player_prefs_manager.h"
+#include "menus/main_menu_manager.h"
 #include "platform/console/console.h"
 #include "platform/console/script_runner.h"
 #include "platform/content/content_library.h"
@@ -24,14 +25,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A world with the game's content bound to it.
+// A world with the game's content bound to it, checked as a whole and its settings applied.
 struct GameWorld {
     std::unique_ptr<World> world;
     std::unique_ptr<ContentLibrary> content;
-    bool contentLoaded = false;
+    ContentCheck check;
 };
 
-GameWorld makeWorld(const AppOptions& options, bool realClock = false) {
+// `checkAll`: every scene and template is checked before anything runs (a further world of the
+// same run may skip it: the files were checked moments before).
+GameWorld makeWorld(const AppOptions& options, bool realClock = false, bool checkAll = true) {
     registerAllTypes(registry());
     GameWorld g;
     WorldOptions wo;
@@ -39,8 +42,20 @@ GameWorld makeWorld(const AppOptions& options, bool realClock = false) {
     wo.realClock = realClock;
     g.world = std::make_unique<World>(wo);
     g.content = std::make_unique<ContentLibrary>(*g.world, findContentRoot(options.contentDir));
-    g.contentLoaded = g.content->load();
+    if (checkAll)
+        g.check = g.content->loadAndCheck();
+    else if (!g.content->load())
+        g.check.broken = 1;
+    if (g.check.ok()) applySettings(g.content->settings());
     return g;
+}
+
+// The line that says why nothing started; the broken files' lines came before it.
+int refuse(const GameWorld& g) {
+    std::cerr << fmt::format("tallowreach: {} broken content file{} in {}; nothing was started\n",
+                             g.check.broken, g.check.broken == 1 ? "" : "s",
+                             g.content->root().string());
+    return kBrokenContent;
 }
 
 // The progress store of one run, installed for the game's code; reopened on request the way a
@@ -124,11 +139,7 @@ void bindConsole(Console& console, StoreHolder& store) {
 // The game in a desktop window, on the real clock, from the first scene of the build.
 int runGameInWindow(const AppOptions& options) {
     GameWorld g = makeWorld(options, true);
-    if (!g.contentLoaded) {
-        std::cerr << "tallowreach: the content in " << g.content->root().string()
-                  << " did not load; the log above says why\n";
-        return 1;
-    }
+    if (!g.check.ok()) return refuse(g);
     StoreHolder store;
     fs::path path = storePathFor(options, g);
     if (path.empty() || !store.open(path)) {
@@ -153,10 +164,21 @@ int runGame(const AppOptions& options) {
     return runGameInWindow(options);
 }
 
+void applySettings(const Settings& settings) {
+    useSettings(settings);
+    game::MainMenuManager::setLinks(settings.storeListingLink, settings.developerPageLink);
+}
+
+int runCheck(const AppOptions& options) {
+    GameWorld g = makeWorld(options);
+    if (!g.check.ok()) return refuse(g);
+    std::cout << fmt::format("ok ({} scenes, {} templates)\n", g.check.scenes, g.check.templates);
+    return 0;
+}
+
 int runConsole(const AppOptions& options, const std::string& file) {
     GameWorld g = makeWorld(options);
-    if (!g.contentLoaded)
-        std::cerr << "tallowreach: the content did not load completely; the log above says why\n";
+    if (!g.check.ok()) return refuse(g);
     StoreHolder store;
     fs::path path = storePathFor(options, g);
     if (path.empty()) {
@@ -185,13 +207,18 @@ int runConsole(const AppOptions& options, const std::string& file) {
 }
 
 int runScenarios(const AppOptions& options, const std::vector<std::string>& files) {
+    {
+        GameWorld checked = makeWorld(options);  // the content, checked once for all scenarios
+        if (!checked.check.ok()) return refuse(checked);
+    }
     StoreHolder store;
     bool opened = options.storePath.empty() ? store.openTemporary() : store.open(options.storePath);
     if (!opened) return 1;
     for (const std::string& file : files) {
         // Each scenario starts from an empty log and a fresh world; the store carries over.
         tr::log().clear();
-        GameWorld g = makeWorld(options);
+        GameWorld g = makeWorld(options, false, false);
+        if (!g.check.ok()) return refuse(g);
         Console console(*g.world, store.get());
         bindConsole(console, store);
         ScriptReport report = runScenarioFile(console, file, std::cout, std::cerr);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/settings.h"
+
 namespace tr::app {
 
 struct AppOptions {
@@ -16,6 +18,17 @@ struct AppOptions {
     int windowFrames = -1;   // --window-frames: close the window after this many frames
     std::string screenshot;  // --screenshot: save the window's last frame there (BMP)
 };
+
+// The exit status of a front end that refused to start because the content is broken.
+constexpr int kBrokenContent = 2;
+
+// Checks every scene and template of the content (--content): "ok (N scenes, M templates)" and
+// 0, or one line per broken file and kBrokenContent.
+int runCheck(const AppOptions& options);
+
+// Makes what the content's settings say the game's own: the store links of the menus, the
+// identifiers, the store file. Every front end calls it once, after the content loaded.
+void applySettings(const Settings& settings);
 
 // The game in the desktop window, from the first scene of the build. Exit status 0, or 1 when
 // the content, the scene or the window cannot be started.

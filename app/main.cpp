@@ -5,6 +5,7 @@
 //   tallowreach console [FILE]   console commands from FILE or the terminal
 //   tallowreach run FILE...      scenario files; exit status 1 at the first failure
 //   tallowreach --version        the version of this build
+//   tallowreach check            checks the content; exit status 2 when a file is broken
 
 #include <CLI/CLI.hpp>
 
@@ -39,9 +40,12 @@ int main(int argc, char** argv) {
     CLI::App* autoplay = cli.add_subcommand("autoplay", "a headless playthrough, splash to level");
     autoplay->add_option("--save", savePath, "keep the playthrough's store in this new file");
 
+    CLI::App* check = cli.add_subcommand("check", "check every scene and template of the content");
+
     cli.require_subcommand(0, 1);
     CLI11_PARSE(cli, argc, argv);
 
+    if (check->parsed()) return tr::app::runCheck(options);
     if (console->parsed()) return tr::app::runConsole(options, consoleFile);
     if (run->parsed()) return tr::app::runScenarios(options, scenarios);
     if (autoplay->parsed()) return tr::app::runAutoplay(options, savePath);

@@ -1,6 +1,9 @@
 #include "core/game_assets.h"
 
 #include <fstream>
+#include <typeinfo>
+
+#include "platform/content/content_library.h"
 
 #include "platform/kernel/log.h"
 
@@ -19,8 +22,10 @@ GameEvent* GameAssets::event(std::string_view name) const {
 GameEvent& GameAssets::addEvent(std::unique_ptr<GameEvent> e) {
     auto& slot = events_[e->name];
     if (slot) {
-        // Keep the asset that listeners may already hold; only its kind cannot change.
-        tr::log().infof("game event {} is already defined; keeping it", e->name);
+        // Keep the asset that listeners may already hold (content read again by a later world
+        // of the run defines it again); only its kind cannot change.
+        if (typeid(*slot) != typeid(*e))
+            tr::log().infof("game event {} is already defined; keeping it", e->name);
         return *slot;
     }
     slot = std::move(e);
@@ -31,6 +36,24 @@ void GameAssets::clear() {
     events_.clear();
     values_.clear();
 }
+
+namespace {
+
+template <class Variant>
+std::string kindOf(const Variant& v) {
+    static const char* const kinds[] = {"IntValue", "FloatValue", "BoolValue", "StringValue"};
+    return kinds[v.index()];
+}
+
+// Every content folder's assets.json is read through the game's assets.
+const bool kReadsContentAssets = [] {
+    ContentLibrary::setDefaultAssetsReader([](const nlohmann::json& doc, const std::string& file) {
+        return GameAssets::instance().define(doc, file);
+    });
+    return true;
+}();
+
+}  // namespace
 
 bool GameAssets::define(const nlohmann::json& j, std::string_view source) {
     bool ok = true;
@@ -83,6 +106,9 @@ bool GameAssets::define(const nlohmann::json& j, std::string_view source) {
             std::string name = v["name"].get<std::string>();
             std::string type = v["type"].is_string() ? v["type"].get<std::string>() : "";
             const nlohmann::json val = v.contains("value") ? v["value"] : nlohmann::json();
+            // A value asset defined before keeps its value: it lives for the whole run.
+            if (auto had = values_.find(name); had != values_.end() && kindOf(had->second) == type)
+                continue;
             if (type == "IntValue" && (val.is_null() || val.is_number_integer()))
                 values_[name] =
                     std::make_unique<IntValue>(name, val.is_null() ? 0 : val.get<int>());

@@ -8,8 +8,11 @@
 #include <filesystem>
 
 #include "all_types.h"
+#include "core/game_assets.h"
 #include "platform/content/content_library.h"
+#include "platform/kernel/scene_object.h"
 #include "platform/kernel/world.h"
+#include "services/custom_analytics.h"
 
 namespace tr::test {
 namespace {
@@ -58,6 +61,32 @@ TEST_F(ShippedContent, EverySceneOfTheBuildLoadsAndRuns) {
         EXPECT_EQ(world.scenes().activeName(), name);
     }
     EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedContent, SharedAssetsAreDefinedAndTheMenuListensToTheBannerEvent) {
+    ASSERT_TRUE(library.load());
+    auto& assets = game::GameAssets::instance();
+    ASSERT_NE(assets.event("HideBanners"), nullptr);
+    EXPECT_NE(assets.event("RewardComplete"), nullptr);
+    EXPECT_NE(assets.value<bool>("BannersHidden"), nullptr);
+    EXPECT_NE(assets.value<int>("RewardAmount"), nullptr);
+
+    ASSERT_TRUE(world.scenes().loadNow("MainMenu"));
+    world.runFrames(1);
+    SceneObject* banner = world.findPath("/BannerSpace/Banner", true);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->activeInHierarchy());
+    assets.event("HideBanners")->Raise();
+    EXPECT_FALSE(banner->activeInHierarchy());
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedContent, TheFirstSceneInitialisesTheAnalytics) {
+    game::CustomAnalytics::isInitiated = false;
+    ASSERT_TRUE(library.load());
+    ASSERT_TRUE(world.scenes().loadNow(library.buildOrder().front()));
+    world.runFrames(1);
+    EXPECT_TRUE(game::CustomAnalytics::isInitiated);
 }
 
 }  // namespace

@@ -130,12 +130,11 @@ class ContentLibrary::Templates : public TemplateSource,
         if (!fs::is_regular_file(file, ec)) return nullptr;
 
         loading_.push_back(key);
-        nlohmann::json doc;
+        std::string text;
         std::string error;
         std::shared_ptr<JsonTemplate> t;
-        if (readContentFile(file, doc, error))
-            t = JsonTemplate::load(world, std::move(doc), file.string(), key, shared_from_this(),
-                                   error);
+        if (readContentText(file, text, error))
+            t = JsonTemplate::loadText(world, text, file.string(), key, shared_from_this(), error);
         loading_.pop_back();
         if (!t) {
             failed_.insert(key);
@@ -153,10 +152,22 @@ class ContentLibrary::Templates : public TemplateSource,
     std::set<std::string, std::less<>> quiet_;  // in a cycle another template's line reported
 };
 
+namespace {
+ContentLibrary::AssetsReader& defaultAssetsReader() {
+    static ContentLibrary::AssetsReader reader;
+    return reader;
+}
+}  // namespace
+
+void ContentLibrary::setDefaultAssetsReader(AssetsReader reader) {
+    defaultAssetsReader() = std::move(reader);
+}
+
 ContentLibrary::ContentLibrary(World& world, const fs::path& root)
     : world_(world),
       root_(findContentRoot(root)),
-      templates_(std::make_shared<Templates>(root_ / "templates")) {}
+      templates_(std::make_shared<Templates>(root_ / "templates")),
+      assetsReader_(defaultAssetsReader()) {}
 
 ContentLibrary::~ContentLibrary() = default;
 
@@ -169,29 +180,47 @@ bool ContentLibrary::load() {
         });
 
     std::string error;
+    loadBroken_ = 0;
     Settings settings;
     if (readSettingsFile(root_, settings, error)) {
         settings_ = std::move(settings);
     } else {
         world.log().error(error);
+        ++loadBroken_;
         ok = false;
+    }
+
+    // The assets before any scene: listeners name them.
+    const fs::path assets = root_ / "assets.json";
+    std::error_code ec;
+    if (assetsReader_ && fs::exists(assets, ec)) {
+        nlohmann::json doc;
+        bool read = readContentFile(assets, doc, error);
+        if (!read) world.log().error(error);
+        if (!read || !assetsReader_(doc, assets.string())) {
+            ++loadBroken_;
+            ok = false;
+        }
     }
 
     std::vector<std::string> order;
     if (!readBuildOrder(root_, order, error)) {
         world.log().error(error);
+        ++loadBroken_;
         return false;
     }
     buildOrder_ = order;
     SceneManager& scenes = world.scenes();
     scenes.setBuildOrder(order);
-    for (const auto& name : order)
-        scenes.addScene(name, std::make_shared<JsonScene>(root_ / "scenes" / (name + ".json"), name,
-                                                          templates_));
+    auto add = [&](const fs::path& file, const std::string& name) {
+        auto scene = std::make_shared<JsonScene>(file, name, templates_);
+        scenes_[name] = scene;
+        scenes.addScene(name, std::move(scene));
+    };
+    for (const auto& name : order) add(root_ / "scenes" / (name + ".json"), name);
     for (const auto& file : jsonFilesIn(root_ / "scenes")) {
         std::string name = file.stem().string();
-        if (isFileName(name) && !scenes.hasScene(name))
-            scenes.addScene(name, std::make_shared<JsonScene>(file, name, templates_));
+        if (isFileName(name) && !scenes.hasScene(name)) add(file, name);
     }
     return ok;
 }
@@ -211,12 +240,35 @@ int ContentLibrary::checkAll() {
     if (!readBuildOrder(root_, order, error)) report();
     Settings settings;
     if (!readSettingsFile(root_, settings, error)) report();
+    return broken + checkFiles().broken;
+}
 
+ContentCheck ContentLibrary::loadAndCheck() {
+    load();
+    ContentCheck c = checkFiles();
+    c.broken += loadBroken_;
+    return c;
+}
+
+ContentCheck ContentLibrary::checkFiles() {
+    ContentCheck c;
+    int& broken = c.broken;
+    std::string error;
+    auto report = [&] {
+        world_.log().error(error);
+        ++broken;
+    };
     for (const auto& file : jsonFilesIn(root_ / "scenes")) {
-        JsonScene scene(file, file.stem().string(), templates_);
-        if (!scene.check(world_)) ++broken;
+        ++c.scenes;
+        auto known = scenes_.find(file.stem().string());
+        std::shared_ptr<JsonScene> scene =
+            known != scenes_.end()
+                ? known->second
+                : std::make_shared<JsonScene>(file, file.stem().string(), templates_);
+        if (!scene->check(world_)) ++broken;
     }
     for (const auto& file : jsonFilesIn(root_ / "templates")) {
+        ++c.templates;
         std::string name = file.stem().string();
         if (world_.findTemplate(name)) continue;
         if (!templates_->failed(name) && templates_->load(world_, name)) continue;  // logs why
@@ -235,7 +287,7 @@ int ContentLibrary::checkAll() {
         }
         if (it->is_directory()) {
             if (rel == "scenes" || rel == "templates") continue;
-        } else if (rel == "build.json" || rel == "settings.json") {
+        } else if (rel == "build.json" || rel == "settings.json" || rel == "assets.json") {
             continue;
         } else if ((first == "scenes" || first == "templates") &&
                    std::distance(rel.begin(), rel.end()) == 2 && rel.extension() == ".json" &&
@@ -245,11 +297,11 @@ int ContentLibrary::checkAll() {
         if (it->is_directory()) it.disable_recursion_pending();
         error = content_text::oneLine(
             it->path().string() +
-            ": not a content file (content holds build.json, settings.json, scenes/<Name>.json "
-            "and templates/<Name>.json)");
+            ": not a content file (content holds build.json, settings.json, assets.json, "
+            "scenes/<Name>.json and templates/<Name>.json)");
         report();
     }
-    return broken;
+    return c;
 }
 
 }  // namespace tr

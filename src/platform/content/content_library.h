@@ -1,10 +1,15 @@
 #pragma once
 // The game's content folder (docs/content.md): the build order of scenes (build.json), the
-// settings (settings.json), the scenes (scenes/<Name>.json) and the templates
-// (templates/<Name>.json). Scenes are read when they are loaded, templates when they are first
-// asked for by name (World::findTemplate); either is checked completely before any of it runs.
+// settings (settings.json), the shared assets (assets.json), the scenes (scenes/<Name>.json) and
+// the templates (templates/<Name>.json). Scenes are read when they are loaded, templates when they
+// are first asked for by name (World::findTemplate); either is checked completely before any of it
+// runs.
+
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +21,15 @@ namespace tr {
 
 class World;
 class Template;
+class JsonScene;
+
+// What a check of the whole content found.
+struct ContentCheck {
+    int broken = 0;     // files with a fault, each logged in one line
+    int scenes = 0;     // scene files checked
+    int templates = 0;  // template files checked
+    bool ok() const { return broken == 0; }
+};
 
 // The content folder to use: `root` when given (a setting or a command-line option), else
 // $TR_CONTENT_DIR, else $TR_SOURCE_DIR/content, else the content folder of the source tree the
@@ -37,6 +51,14 @@ class ContentLibrary {
     // settings keep every default. The world may outlive the library.
     bool load();
 
+    // Reads assets.json, the game's shared event and value assets that scenes name (docs/
+    // content.md). The game's layer gives it: the engine does not know those assets. Without
+    // one the file is left alone. False after logging one line per broken entry.
+    using AssetsReader = std::function<bool(const nlohmann::json& doc, const std::string& file)>;
+    void setAssetsReader(AssetsReader reader) { assetsReader_ = std::move(reader); }
+    // The reader every library starts with; the game's asset code installs it when linked.
+    static void setDefaultAssetsReader(AssetsReader reader);
+
     const std::filesystem::path& root() const { return root_; }
     const Settings& settings() const { return settings_; }
     const std::vector<std::string>& buildOrder() const { return buildOrder_; }
@@ -51,6 +73,11 @@ class ContentLibrary {
     // Returns the number of broken files, each logged in one line.
     int checkAll();
 
+    // What the game does before anything runs: load(), then every scene and template checked
+    // as checkAll() does, each broken file logged once. The checked scenes and templates are
+    // kept, so loading them later reads no file again.
+    ContentCheck loadAndCheck();
+
   private:
     class Templates;
 
@@ -59,6 +86,13 @@ class ContentLibrary {
     Settings settings_;
     std::vector<std::string> buildOrder_;
     std::shared_ptr<Templates> templates_;
+    std::map<std::string, std::shared_ptr<JsonScene>, std::less<>> scenes_;  // as registered
+    int loadBroken_ = 0;  // broken files load() logged
+    AssetsReader assetsReader_;
+
+    // Every scene, template and misplaced file, as checkAll() does past the build order and
+    // the settings.
+    ContentCheck checkFiles();
 };
 
 }  // namespace tr

@@ -2,9 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <simdjson.h>
+
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/content/content_text.h"
 #include "platform/kernel/scene_object.h"
@@ -37,76 +43,172 @@ const char* const kSceneKeys[] = {"name", "objects"};
 
 namespace {
 
-// Follows the parser through the document to catch a key given twice in one object (the parser
-// itself would keep the last one silently).
-class DuplicateKeys {
+namespace dom = simdjson::dom;
+
+// The first key of an object given twice, as a pointer; found in the order a parser reads.
+struct Duplicate {
+    bool found = false;
+    std::string pointer;
+    std::string key;
+};
+
+// Objects with more keys than this are checked through a hash set, fewer by comparing.
+constexpr size_t kFewKeys = 16;
+
+// The keys of one object seen so far.
+class KeysSeen {
   public:
-    bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
-        switch (event) {
-            case json::parse_event_t::object_start:
-                stack_.push_back({true, 0, {}});
-                break;
-            case json::parse_event_t::array_start:
-                stack_.push_back({false, 0, {}});
-                break;
-            case json::parse_event_t::key: {
-                Frame& top = stack_.back();
-                const auto& key = parsed.get_ref<const std::string&>();
-                if (std::find(top.keys.begin(), top.keys.end(), key) != top.keys.end()) {
-                    if (!found_) {
-                        found_ = true;
-                        pointer_ = pointerHere() + "/" + segment(key);
-                        key_ = key;
-                    }
-                } else {
-                    top.keys.push_back(key);
-                }
-                break;
+    explicit KeysSeen(size_t expected) : expected_(expected) {}
+    // False when `key` was seen before.
+    bool add(std::string_view key) {
+        if (n_ < kFewKeys) {
+            if (std::find(few_, few_ + n_, key) != few_ + n_) return false;
+            few_[n_++] = key;
+            if (n_ == kFewKeys) {
+                many_ = std::make_unique<std::unordered_set<std::string_view>>();
+                many_->reserve(std::max(expected_, 2 * kFewKeys));
+                many_->insert(few_, few_ + n_);
             }
-            case json::parse_event_t::object_end:
-            case json::parse_event_t::array_end:
-                stack_.pop_back();
-                elementDone();
-                break;
-            case json::parse_event_t::value:
-                elementDone();
-                break;
+            return true;
         }
-        return true;
+        return many_->insert(key).second;
     }
 
-    bool found() const { return found_; }
-    const std::string& pointer() const { return pointer_; }
-    const std::string& key() const { return key_; }
+  private:
+    std::string_view few_[kFewKeys];
+    size_t n_ = 0;
+    size_t expected_;
+    std::unique_ptr<std::unordered_set<std::string_view>> many_;
+};
+
+// Walks a parsed document in reading order for a key given twice in one object (a parser keeps
+// only one of them silently). The path is spelt out only when one is found.
+class DuplicateScan {
+  public:
+    bool run(dom::element root) {
+        if (!visit(root)) return false;
+        dup.found = true;
+        return true;
+    }
+    Duplicate dup;
+
+  private:
+    // True when a key is given twice in `e`; `dup.pointer` then holds the path from `e`.
+    bool visit(dom::element e) {
+        if (e.type() == dom::element_type::ARRAY) {
+            size_t i = 0;
+            for (dom::element item : dom::array(e)) {
+                if (isContainer(item) && visit(item)) {
+                    dup.pointer = "/" + std::to_string(i) + dup.pointer;
+                    return true;
+                }
+                ++i;
+            }
+        } else if (e.type() == dom::element_type::OBJECT) {
+            dom::object obj(e);
+            KeysSeen seen(obj.size());
+            for (dom::key_value_pair kv : obj) {
+                if (!seen.add(kv.key)) {
+                    dup.pointer = "/" + segment(kv.key);
+                    dup.key = std::string(kv.key);
+                    return true;
+                }
+                if (isContainer(kv.value) && visit(kv.value)) {
+                    dup.pointer = "/" + segment(kv.key) + dup.pointer;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    static bool isContainer(dom::element e) {
+        return e.type() == dom::element_type::ARRAY || e.type() == dom::element_type::OBJECT;
+    }
+};
+
+// Reads text with nlohmann/json without building anything: what is wrong with text that simdjson
+// refused (nlohmann/json's message names the line and column), or a key given twice.
+class CheckingReader : public nlohmann::json_sax<json> {
+  public:
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override { return open(true); }
+    bool key(string_t& k) override {
+        Frame& top = stack_.back();
+        bool seen;
+        if (top.keys.size() < kFewKeys && top.many.empty()) {
+            seen = std::find(top.keys.begin(), top.keys.end(), k) != top.keys.end();
+            if (!seen) top.keys.push_back(k);
+            if (top.keys.size() == kFewKeys) top.many.insert(top.keys.begin(), top.keys.end());
+        } else {
+            seen = !top.many.insert(k).second;
+        }
+        if (seen && !dup.found) {
+            dup.found = true;
+            dup.pointer = pointerHere() + "/" + segment(k);
+            dup.key = k;
+        }
+        top.last = k;
+        return true;
+    }
+    bool end_object() override { return end(); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_array() override { return end(); }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& ex) override {
+        failed = true;
+        syntax = ex.id >= 100 && ex.id < 200;  // a parse error; else a number out of range
+        message = ex.what();
+        return false;
+    }
+
+    Duplicate dup;
+    bool failed = false;
+    bool syntax = false;
+    bool tooDeep = false;  // it stopped where the nesting went deeper than the limit
+    std::string message;
 
   private:
     struct Frame {
         bool object;
-        size_t index;                   // arrays: the element being read
-        std::vector<std::string> keys;  // objects: keys so far; the last is being read
+        size_t index;  // arrays: the element being read
+        std::vector<std::string> keys;
+        std::unordered_set<std::string> many;
+        std::string last;  // objects: the key being read
     };
-    void elementDone() {
+    bool open(bool object) {
+        if (stack_.size() >= kMaxContentNesting) return tooDeep = true, false;
+        stack_.push_back({object, 0, {}, {}, {}});
+        return true;
+    }
+    bool value() {
         if (!stack_.empty() && !stack_.back().object) ++stack_.back().index;
+        return true;
+    }
+    bool end() {
+        stack_.pop_back();
+        return value();
     }
     // The pointer of the object whose key is being read.
     std::string pointerHere() const {
         std::string p;
         for (size_t i = 0; i + 1 < stack_.size(); ++i) {
             const Frame& f = stack_[i];
-            p += "/" + (f.object ? segment(f.keys.back()) : std::to_string(f.index));
+            p += "/" + (f.object ? segment(f.last) : std::to_string(f.index));
         }
         return p;
     }
-
     std::vector<Frame> stack_;
-    bool found_ = false;
-    std::string pointer_;
-    std::string key_;
 };
 
 // "[json.exception.parse_error.101] parse error at line 1, column 5: syntax error ..." without
 // the library's prefix, and without an endless quote of what was read.
-std::string parseMessage(const char* what) {
+std::string parseMessage(const std::string& what) {
     std::string_view m(what);
     if (auto at = m.find(" at line "); at != std::string_view::npos)
         m.remove_prefix(at + 4);
@@ -131,29 +233,170 @@ std::string placeOfNumber(std::string_view text, std::string_view message) {
     return fmt::format("line {}, column {}: ", line, column);
 }
 
+// Where the nesting of lists and objects first goes deeper than the limit.
+std::string placeTooDeep(std::string_view text) {
+    size_t depth = 0, line = 1, column = 1;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxContentNesting) break;
+        } else if (c == ']' || c == '}') {
+            if (depth) --depth;
+        }
+        c == '\n' ? (++line, column = 1) : ++column;
+    }
+    return fmt::format("line {}, column {}: ", line, column);
+}
+
+// Text parsed with simdjson, the document checked for keys given twice. The parser is kept for
+// the thread: its buffers fit the last document, and a new one would allocate them again.
+class Parsed {
+  public:
+    Parsed() : own_(inUse_ ? std::make_unique<dom::parser>() : nullptr) {
+        if (!own_) inUse_ = true;
+    }
+    ~Parsed() {
+        if (own_) return;
+        // The buffers of a huge file are not kept for the small ones that follow.
+        constexpr size_t kKeepCapacity = 8u << 20;
+        if (shared().capacity() > kKeepCapacity) shared() = dom::parser();
+        inUse_ = false;
+    }
+    Parsed(const Parsed&) = delete;
+    Parsed& operator=(const Parsed&) = delete;
+
+    bool parse(std::string_view text, const std::string& file, std::string& error) {
+        dom::parser& p = parser();
+        if (p.max_depth() != kMaxContentNesting || p.capacity() < text.size())
+            if (p.allocate(std::max(text.size(), p.capacity()), kMaxContentNesting)) {
+                error = content_text::oneLine(file + ": too large to be read");
+                return false;
+            }
+        auto result = p.parse(text.data(), text.size());
+        if (result.error() == simdjson::DEPTH_ERROR) return tooDeep(text, file, error);
+        if (result.error()) return reread(text, file, error);
+        root_ = result.value_unsafe();
+        return true;
+    }
+
+    dom::element root() const { return root_; }
+
+    // False, with `error` set, when an object of the document holds a key twice. The compile
+    // sees every key of a document it takes, so it asks for this only when it saw one or failed.
+    bool checkKeys(const std::string& file, std::string& error) const {
+        DuplicateScan scan;
+        return !scan.run(root_) || duplicate(scan.dup, file, error);
+    }
+
+  private:
+    dom::parser& parser() { return own_ ? *own_ : shared(); }
+    static dom::parser& shared() {
+        thread_local dom::parser p;
+        return p;
+    }
+
+    static bool tooDeep(std::string_view text, const std::string& file, std::string& error) {
+        error = content_text::oneLine(
+            file + ": " + placeTooDeep(text) +
+            fmt::format("lists and objects are nested more than {} deep", kMaxContentNesting));
+        return false;
+    }
+
+    static bool duplicate(const Duplicate& d, const std::string& file, std::string& error) {
+        error = errorLine(file, d.pointer, "the key " + inQuotes(d.key) + " is given twice");
+        return false;
+    }
+
+    // simdjson refused the text: nlohmann/json says where and why. Where it takes the text (a
+    // number simdjson cannot hold, say), its reading is written out again for simdjson.
+    bool reread(std::string_view text, const std::string& file, std::string& error) {
+        CheckingReader reader;
+        json::sax_parse(text.begin(), text.end(), &reader);
+        if (reader.tooDeep) return tooDeep(text, file, error);
+        if (reader.failed) {
+            std::string message = parseMessage(reader.message);
+            error = content_text::oneLine(
+                file + ": " + (reader.syntax ? "" : placeOfNumber(text, message)) + message);
+            return false;
+        }
+        if (reader.dup.found) return duplicate(reader.dup, file, error);
+        rewritten_ = json::parse(text.begin(), text.end()).dump();
+        auto result = parser().parse(rewritten_);
+        if (result.error()) {
+            error = content_text::oneLine(
+                file + ": cannot be read: " + simdjson::error_message(result.error()));
+            return false;
+        }
+        root_ = result.value_unsafe();
+        return true;
+    }
+
+    static thread_local bool inUse_;
+    std::unique_ptr<dom::parser> own_;  // when the thread's parser is busy (a nested parse)
+    std::string rewritten_;
+    dom::element root_;
+};
+
+thread_local bool Parsed::inUse_ = false;
+
+// A simdjson value as nlohmann/json would have read it (whole numbers from 0 up unsigned).
+// `twice` is set when an object in it holds a key twice.
+json toJson(dom::element e, bool& twice) {
+    switch (e.type()) {
+        case dom::element_type::ARRAY: {
+            json out = json::array();
+            auto& items = out.get_ref<json::array_t&>();
+            dom::array a(e);
+            items.reserve(a.size());
+            for (dom::element item : a) items.push_back(toJson(item, twice));
+            return out;
+        }
+        case dom::element_type::OBJECT: {
+            json out = json::object();
+            auto& members = out.get_ref<json::object_t&>();
+            for (dom::key_value_pair kv : dom::object(e))
+                if (!members.emplace(std::string(kv.key), toJson(kv.value, twice)).second)
+                    twice = true;
+            return out;
+        }
+        case dom::element_type::INT64: {
+            int64_t v = e.get_int64().value_unsafe();
+            return v >= 0 ? json(static_cast<uint64_t>(v)) : json(v);
+        }
+        case dom::element_type::UINT64:
+            return e.get_uint64().value_unsafe();
+        case dom::element_type::DOUBLE:
+            return e.get_double().value_unsafe();
+        case dom::element_type::STRING:
+            return std::string(e.get_string().value_unsafe());
+        case dom::element_type::BOOL:
+            return e.get_bool().value_unsafe();
+        case dom::element_type::NULL_VALUE:
+            break;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool parseContent(std::string_view text, const std::string& file, json& out, std::string& error) {
-    DuplicateKeys dup;
-    try {
-        out = json::parse(text.begin(), text.end(), std::ref(dup));
-    } catch (const json::parse_error& e) {
-        error = content_text::oneLine(file + ": " + parseMessage(e.what()));
-        return false;
-    } catch (const json::exception& e) {
-        std::string message = parseMessage(e.what());
-        error = content_text::oneLine(file + ": " + placeOfNumber(text, message) + message);
-        return false;
-    }
-    if (dup.found()) {
-        error =
-            errorLine(file, dup.pointer(), "the key " + inQuotes(dup.key()) + " is given twice");
-        return false;
-    }
+    Parsed parsed;
+    if (!parsed.parse(text, file, error) || !parsed.checkKeys(file, error)) return false;
+    bool twice = false;
+    out = toJson(parsed.root(), twice);
     return true;
 }
 
-bool readContentFile(const std::filesystem::path& path, json& out, std::string& error) {
+bool readContentText(const std::filesystem::path& path, std::string& out, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     if (in) text << in.rdbuf();
@@ -161,15 +404,22 @@ bool readContentFile(const std::filesystem::path& path, json& out, std::string& 
         error = content_text::oneLine(path.string() + ": cannot be read");
         return false;
     }
-    return parseContent(text.view(), path.string(), out, error);
+    out = std::move(text).str();
+    return true;
+}
+
+bool readContentFile(const std::filesystem::path& path, json& out, std::string& error) {
+    std::string text;
+    return readContentText(path, text, error) && parseContent(text, path.string(), out, error);
 }
 
 // ---------------------------------------------------------------- the compiled tree
 
 struct ContentTree::Object {
     struct Field {
-        std::string_view key;  // into the document
-        const json* value;
+        std::string key;
+        const FieldInfo* info;
+        json value;
     };
     struct ComponentDecl {
         const TypeInfo* type;
@@ -183,7 +433,7 @@ struct ContentTree::Object {
     glm::quat rotation{1, 0, 0, 0};
     glm::vec3 scale{1, 1, 1};
     int parent = -1;
-    std::string pointer;  // JSON pointer of the object in its document
+    size_t slot = 0;  // its place in the parent's "children", or in the scene's "objects"
     std::vector<ComponentDecl> components;
 };
 
@@ -191,6 +441,13 @@ ContentTree::ContentTree() = default;
 ContentTree::~ContentTree() = default;
 size_t ContentTree::objectCount() const {
     return objects_.size();
+}
+
+std::string ContentTree::pointerOf(size_t object) const {
+    const Object& o = objects_[object];
+    if (o.parent >= 0)
+        return pointerOf(static_cast<size_t>(o.parent)) + "/children/" + std::to_string(o.slot);
+    return kind_ == ContentKind::Scene ? "/objects/" + std::to_string(o.slot) : std::string();
 }
 
 namespace {
@@ -215,6 +472,53 @@ class At {
     bool isIndex_ = false;
 };
 
+using Kind = dom::element_type;
+
+bool isNumber(dom::element e) {
+    Kind k = e.type();
+    return k == Kind::INT64 || k == Kind::UINT64 || k == Kind::DOUBLE;
+}
+
+double number(dom::element e) {
+    switch (e.type()) {
+        case Kind::INT64:
+            return static_cast<double>(e.get_int64().value_unsafe());
+        case Kind::UINT64:
+            return static_cast<double>(e.get_uint64().value_unsafe());
+        default:
+            return e.get_double().value_unsafe();
+    }
+}
+
+std::string_view text(dom::element e) {
+    return e.get_string().value_unsafe();
+}
+
+// What a value is, for "expected ..., got ..." (as content_text::describe says it).
+std::string describe(dom::element e) {
+    switch (e.type()) {
+        case Kind::STRING:
+            return inQuotes(text(e));
+        case Kind::BOOL:
+            return e.get_bool().value_unsafe() ? "true" : "false";
+        case Kind::INT64:
+            return std::to_string(e.get_int64().value_unsafe());
+        case Kind::UINT64:
+            return std::to_string(e.get_uint64().value_unsafe());
+        case Kind::DOUBLE:
+            return fmt::format("{}", e.get_double().value_unsafe());
+        case Kind::ARRAY: {
+            size_t n = dom::array(e).size();
+            return n == 0 ? "an empty list" : fmt::format("a list of {}", n);
+        }
+        case Kind::OBJECT:
+            return "an object";
+        case Kind::NULL_VALUE:
+            break;
+    }
+    return "null";
+}
+
 }  // namespace
 
 // Checks a document's shape and fills a tree; the first problem ends it with one error line.
@@ -222,20 +526,22 @@ class TreeCompiler {
   public:
     TreeCompiler(ContentTree& tree, std::string& error) : tree_(tree), error_(error) {}
 
-    bool scene(const json& doc) {
+    bool scene(dom::element doc) {
         const std::string top;
         const At at(top);
-        if (!doc.is_object())
+        if (doc.type() != Kind::OBJECT)
             return fail(at, "expected a scene {\"name\", \"objects\"}, got " + describe(doc));
-        const json* objects = nullptr;
+        dom::element objects;
+        bool hasObjects = false;
         bool named = false;
-        for (auto it = doc.begin(); it != doc.end(); ++it) {
-            const std::string& key = it.key();
+        for (dom::key_value_pair kv : dom::object(doc)) {
+            const std::string_view key = kv.key;
             const At here(at, key);
             if (key == "name") {
-                if (!it->is_string())
-                    return fail(here, "expected a scene name, got " + describe(*it));
-                const auto& n = it->get_ref<const std::string&>();
+                if (named) return twice();
+                if (kv.value.type() != Kind::STRING)
+                    return fail(here, "expected a scene name, got " + describe(kv.value));
+                const std::string_view n = text(kv.value);
                 if (tree_.name_.empty())
                     tree_.name_ = n;
                 else if (n != tree_.name_)
@@ -243,47 +549,76 @@ class TreeCompiler {
                                           ", got " + inQuotes(n));
                 named = true;
             } else if (key == "objects") {
-                if (!it->is_array())
-                    return fail(here, "expected a list of objects, got " + describe(*it));
-                objects = &*it;
+                if (hasObjects) return twice();
+                if (kv.value.type() != Kind::ARRAY)
+                    return fail(here, "expected a list of objects, got " + describe(kv.value));
+                objects = kv.value;
+                hasObjects = true;
             } else {
                 return unknownKey(here, key, kSceneKeys, "a scene has");
             }
         }
         if (!named) return fail(at, "a scene needs a \"name\"");
-        if (objects)
-            for (size_t i = 0; i < objects->size(); ++i)
-                if (!object((*objects)[i], "/objects/" + std::to_string(i), -1, 1, false))
-                    return false;
+        if (hasObjects) {
+            const At list(at, "objects");
+            size_t i = 0;
+            for (dom::element o : dom::array(objects)) {
+                if (!object(o, At(list, i), i, -1, 1, false)) return false;
+                ++i;
+            }
+        }
         return true;
     }
 
-    bool templ(const json& doc) { return object(doc, "", -1, 1, true); }
+    bool templ(dom::element doc) {
+        const std::string top;
+        return object(doc, At(top), 0, -1, 1, true);
+    }
+
+    // Whether a key was given twice in an object the compile read.
+    bool sawTwice() const { return twice_; }
 
   private:
+    bool twice() {
+        twice_ = true;
+        return false;
+    }
+
     bool fail(const At& at, const std::string& what) {
         error_ = errorLine(tree_.file_, at.str(), what);
         return false;
     }
 
     template <size_t N>
-    bool unknownKey(const At& at, const std::string& key, const char* const (&known)[N],
+    bool unknownKey(const At& at, std::string_view key, const char* const (&known)[N],
                     const char* has) {
         std::vector<std::string> names(std::begin(known), std::end(known));
         return fail(at, "unknown key " + inQuotes(key) + content_text::suggestion(key, names, has));
     }
 
-    bool vec3(const json& j, const At& at, glm::vec3& out) {
-        bool ok = j.is_array() && j.size() == 3;
-        for (size_t i = 0; ok && i < 3; ++i) ok = j[i].is_number();
+    bool vec3(dom::element j, const At& at, glm::vec3& out) {
+        bool ok = j.type() == Kind::ARRAY && dom::array(j).size() == 3;
+        if (ok) {
+            int i = 0;
+            for (dom::element x : dom::array(j)) {
+                if (!isNumber(x)) {
+                    ok = false;
+                    break;
+                }
+                double v = number(x);
+                if (!(std::abs(v) <= std::numeric_limits<float>::max()))
+                    return fail(At(at, static_cast<size_t>(i)),
+                                "float out of range, got " + describe(x));
+                out[i++] = static_cast<float>(v);
+            }
+        }
         if (!ok) return fail(at, "expected a vector of 3 numbers, got " + describe(j));
-        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
         return true;
     }
 
-    bool name(const json& j, const At& at, std::string& out) {
-        if (!j.is_string()) return fail(at, "expected a name, got " + describe(j));
-        const auto& n = j.get_ref<const std::string&>();
+    bool name(dom::element j, const At& at, std::string& out) {
+        if (j.type() != Kind::STRING) return fail(at, "expected a name, got " + describe(j));
+        const std::string_view n = text(j);
         if (n.empty()) return fail(at, "a name may not be empty");
         if (n.find('/') != std::string::npos)
             return fail(at, "a name may not contain '/' (it separates the names of a path)");
@@ -292,9 +627,8 @@ class TreeCompiler {
         return true;
     }
 
-    bool object(const json& j, const std::string& pointer, int parent, int depth, bool root) {
-        const At at(pointer);
-        if (!j.is_object())
+    bool object(dom::element j, const At& at, size_t slot, int parent, int depth, bool root) {
+        if (j.type() != Kind::OBJECT)
             return fail(at,
                         "expected an object {\"name\", \"components\", ...}, got " + describe(j));
         if (depth > kMaxDepth)
@@ -302,45 +636,53 @@ class TreeCompiler {
         const bool templateRoot = root && tree_.kind_ == ContentKind::Template;
         ContentTree::Object o;
         o.parent = parent;
-        const json* children = nullptr;
-        bool named = false;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const std::string& key = it.key();
+        o.slot = slot;
+        dom::element children;
+        bool hasChildren = false;
+        unsigned seen = 0;  // a bit for each key of kObjectKeys
+        for (dom::key_value_pair kv : dom::object(j)) {
+            const std::string_view key = kv.key;
+            const int known = objectKey(key);
+            if (known < 0) return unknownKey(At(at, key), key, kObjectKeys, "an object has");
+            if (seen & (1u << known)) return twice();
+            seen |= 1u << known;
+            const dom::element v = kv.value;
             const At here(at, key);
             if (key == "name") {
-                if (!name(*it, here, o.name)) return false;
+                if (!name(v, here, o.name)) return false;
                 if (templateRoot && !tree_.name_.empty() && o.name != tree_.name_)
                     return fail(here, "expected the template name " + inQuotes(tree_.name_) +
                                           ", got " + inQuotes(o.name));
-                named = true;
             } else if (key == "tag") {
-                if (!it->is_string()) return fail(here, "expected a tag, got " + describe(*it));
-                o.tag = it->get<std::string>();
+                if (v.type() != Kind::STRING)
+                    return fail(here, "expected a tag, got " + describe(v));
+                o.tag = text(v);
             } else if (key == "active") {
-                if (!it->is_boolean()) return fail(here, "expected bool, got " + describe(*it));
-                o.active = it->get<bool>();
+                if (v.type() != Kind::BOOL) return fail(here, "expected bool, got " + describe(v));
+                o.active = v.get_bool().value_unsafe();
             } else if (key == "position") {
-                if (!vec3(*it, here, o.position)) return false;
+                if (!vec3(v, here, o.position)) return false;
             } else if (key == "rotation") {
                 glm::vec3 degrees;
-                if (!vec3(*it, here, degrees)) return false;
+                if (!vec3(v, here, degrees)) return false;
                 o.rotation = math::euler(degrees);
             } else if (key == "scale") {
-                if (!vec3(*it, here, o.scale)) return false;
+                if (!vec3(v, here, o.scale)) return false;
             } else if (key == "components") {
-                if (!it->is_array())
-                    return fail(here, "expected a list of components, got " + describe(*it));
-                o.components.reserve(it->size());
-                for (size_t i = 0; i < it->size(); ++i)
-                    if (!component((*it)[i], At(here, i), o)) return false;
+                if (v.type() != Kind::ARRAY)
+                    return fail(here, "expected a list of components, got " + describe(v));
+                o.components.reserve(dom::array(v).size());
+                size_t i = 0;
+                for (dom::element c : dom::array(v))
+                    if (!component(c, At(here, i++), o)) return false;
             } else if (key == "children") {
-                if (!it->is_array())
-                    return fail(here, "expected a list of objects, got " + describe(*it));
-                children = &*it;
-            } else {
-                return unknownKey(here, key, kObjectKeys, "an object has");
+                if (v.type() != Kind::ARRAY)
+                    return fail(here, "expected a list of objects, got " + describe(v));
+                children = v;
+                hasChildren = true;
             }
         }
+        const bool named = seen & 1u;  // "name" is the first of kObjectKeys
         if (!named) {
             if (!templateRoot) return fail(at, "an object needs a \"name\"");
             if (tree_.name_.empty()) return fail(at, "the template's root needs a \"name\"");
@@ -348,25 +690,36 @@ class TreeCompiler {
         }
         if (templateRoot) tree_.name_ = o.name;
         const int index = static_cast<int>(tree_.objects_.size());
-        o.pointer = pointer;
         tree_.objects_.push_back(std::move(o));
-        if (children)
-            for (size_t i = 0; i < children->size(); ++i)
-                if (!object((*children)[i], pointer + "/children/" + std::to_string(i), index,
-                            depth + 1, false))
-                    return false;
+        if (hasChildren) {
+            const At list(at, "children");
+            size_t i = 0;
+            for (dom::element c : dom::array(children)) {
+                if (!object(c, At(list, i), i, index, depth + 1, false)) return false;
+                ++i;
+            }
+        }
         return true;
     }
 
-    bool component(const json& j, const At& at, ContentTree::Object& o) {
-        if (!j.is_object())
+    // The place of `key` in kObjectKeys, or -1.
+    static int objectKey(std::string_view key) {
+        for (int i = 0; i < static_cast<int>(std::size(kObjectKeys)); ++i)
+            if (key == kObjectKeys[i]) return i;
+        return -1;
+    }
+
+    bool component(dom::element j, const At& at, ContentTree::Object& o) {
+        if (j.type() != Kind::OBJECT)
             return fail(at, "expected a component {\"type\", ...}, got " + describe(j));
-        auto typeIt = j.find("type");
-        if (typeIt == j.end()) return fail(at, "a component needs a \"type\"");
+        dom::object members(j);
+        auto typeIt = members["type"];
+        if (typeIt.error()) return fail(at, "a component needs a \"type\"");
+        const dom::element typeValue = typeIt.value_unsafe();
         const At typeAt(at, "type");
-        if (!typeIt->is_string())
-            return fail(typeAt, "expected a component type, got " + describe(*typeIt));
-        const auto& typeName = typeIt->get_ref<const std::string&>();
+        if (typeValue.type() != Kind::STRING)
+            return fail(typeAt, "expected a component type, got " + describe(typeValue));
+        const std::string typeName(text(typeValue));
         const TypeInfo* type = tree_.types_->find(typeName);
         if (!type)
             return fail(typeAt,
@@ -375,16 +728,18 @@ class TreeCompiler {
         if (!type->create)
             return fail(typeAt, "the component type " + inQuotes(typeName) + " cannot be created");
         ContentTree::Object::ComponentDecl decl{type, true, {}};
-        decl.fields.reserve(j.size());
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const std::string& key = it.key();
+        decl.fields.reserve(members.size());
+        KeysSeen seen(members.size());
+        for (dom::key_value_pair kv : members) {
+            const std::string_view key = kv.key;
+            if (!seen.add(key)) return twice();
             if (key == "type") continue;
             if (key == "enabled") {
-                if (!it->is_boolean())
-                    return fail(At(at, key), "expected bool, got " + describe(*it));
-                decl.enabled = it->get<bool>();
-            } else if (type->field(key)) {
-                decl.fields.push_back({key, &*it});
+                if (kv.value.type() != Kind::BOOL)
+                    return fail(At(at, key), "expected bool, got " + describe(kv.value));
+                decl.enabled = kv.value.get_bool().value_unsafe();
+            } else if (const FieldInfo* field = type->field(key)) {
+                decl.fields.push_back({std::string(key), field, toJson(kv.value, twice_)});
             } else {
                 std::vector<std::string> fields = type->fieldNames();
                 fields.insert(fields.begin(), "enabled");
@@ -399,29 +754,34 @@ class TreeCompiler {
 
     ContentTree& tree_;
     std::string& error_;
+    bool twice_ = false;
 };
 
 std::shared_ptr<const ContentTree> ContentTree::compile(json doc, ContentKind kind,
                                                         std::string file, std::string name,
                                                         const TypeRegistry& types,
                                                         std::string& error) {
-    return compile(std::make_shared<const json>(std::move(doc)), kind, std::move(file),
-                   std::move(name), types, error);
+    // A document in memory is written out and read as content text, so that both take one path.
+    const std::string text = doc.dump(-1, ' ', false, json::error_handler_t::replace);
+    return compileText(text, kind, std::move(file), std::move(name), types, error);
 }
 
-std::shared_ptr<const ContentTree> ContentTree::compile(std::shared_ptr<const json> doc,
-                                                        ContentKind kind, std::string file,
-                                                        std::string name, const TypeRegistry& types,
-                                                        std::string& error) {
+std::shared_ptr<const ContentTree> ContentTree::compileText(std::string_view text, ContentKind kind,
+                                                            std::string file, std::string name,
+                                                            const TypeRegistry& types,
+                                                            std::string& error) {
+    Parsed parsed;
+    if (!parsed.parse(text, file, error)) return nullptr;
     std::shared_ptr<ContentTree> tree(new ContentTree());
     tree->kind_ = kind;
     tree->file_ = std::move(file);
     tree->name_ = std::move(name);
     tree->types_ = &types;
-    tree->doc_ = std::move(doc);
     TreeCompiler compiler(*tree, error);
     bool ok =
-        kind == ContentKind::Scene ? compiler.scene(*tree->doc_) : compiler.templ(*tree->doc_);
+        kind == ContentKind::Scene ? compiler.scene(parsed.root()) : compiler.templ(parsed.root());
+    // A key given twice is the parse's error, wherever the compile stopped.
+    if ((!ok || compiler.sawTwice()) && !parsed.checkKeys(tree->file_, error)) return nullptr;
     if (!ok) return nullptr;
     return tree;
 }
@@ -449,8 +809,11 @@ class TreeResolver : public ResolveContext {
         path.remove_prefix(1);
         auto slash = path.find('/');
         std::string_view rootName = path.substr(0, slash);
-        for (SceneObject* r : roots_) {
-            if (r->name() != rootName) continue;
+        if (byName_.empty())  // the roots by name, so that a path costs no search of them all
+            for (SceneObject* r : roots_) byName_[r->name()].push_back(r);
+        auto named = byName_.find(rootName);
+        if (named == byName_.end()) return nullptr;
+        for (SceneObject* r : named->second) {
             if (slash == std::string_view::npos) return r;
             if (SceneObject* hit = r->findChild(path.substr(slash + 1))) return hit;
         }
@@ -471,6 +834,7 @@ class TreeResolver : public ResolveContext {
     ContentKind kind_;
     const std::vector<SceneObject*>& roots_;
     TemplateSource* templates_;
+    std::unordered_map<std::string_view, std::vector<SceneObject*>> byName_;
 };
 
 // Turns a field reader's message into the line's pointer and text: list positions the reader
@@ -495,7 +859,7 @@ std::pair<std::string, std::string> fieldProblem(std::string pointer, std::strin
         what = note;
     else if (what.starts_with("expected ") && value && what.find(", got ") == std::string::npos &&
              !(intoList && value->is_object()))  // a list item's message may be about a member
-        what += ", got " + describe(*value);
+        what += ", got " + content_text::describe(*value);
     return {std::move(pointer), std::move(what)};
 }
 
@@ -513,7 +877,7 @@ bool ContentTree::build(World& world, TemplateSource* templates, std::vector<Sce
     std::vector<SceneObject*> built;  // this build's roots
     std::vector<Pending> pending;
     auto fail = [&](const std::string& pointer, const std::string& what) {
-        for (SceneObject* r : built) world.discardBuilt(*r);
+        world.discardBuilt(built);
         error = errorLine(file_, pointer, what);
         return false;
     };
@@ -539,7 +903,7 @@ bool ContentTree::build(World& world, TemplateSource* templates, std::vector<Sce
             Component* comp = obj->addComponent(decl.type->name);
             if (!comp)
                 return fail(
-                    o.pointer + "/components/" + std::to_string(c) + "/type",
+                    pointerOf(i) + "/components/" + std::to_string(c) + "/type",
                     "the component type " + inQuotes(decl.type->name) + " is no longer registered");
             if (!decl.enabled) comp->setEnabled(false);
             pending.push_back({comp, &decl, i, c});
@@ -551,14 +915,12 @@ bool ContentTree::build(World& world, TemplateSource* templates, std::vector<Sce
     std::string err;
     for (const Pending& p : pending) {
         for (const Object::Field& f : p.decl->fields) {
-            const FieldInfo* field = p.decl->type->field(f.key);
             err.clear();
             resolver.note.clear();
-            if (field && field->set(*p.component, *f.value, resolver, err)) continue;
-            std::string pointer = objects_[p.object].pointer + "/components/" +
-                                  std::to_string(p.index) + "/" + segment(f.key);
-            if (!field) return fail(pointer, "the field is no longer registered");
-            auto [where, what] = fieldProblem(std::move(pointer), err, f.value, resolver.note);
+            if (f.info->set(*p.component, f.value, resolver, err)) continue;
+            std::string pointer = pointerOf(p.object) + "/components/" + std::to_string(p.index) +
+                                  "/" + segment(f.key);
+            auto [where, what] = fieldProblem(std::move(pointer), err, &f.value, resolver.note);
             return fail(where, what);
         }
     }

@@ -9,6 +9,10 @@
 // Every failure is one line: "<file>: <where>: <what is wrong>", where <where> is a JSON pointer
 // into the document ("/objects/3/components/1/speed", "/" for the document itself), or
 // "line L, column C" for text that is not JSON.
+//
+// Text is parsed with simdjson; only when it refuses the text is it read again with nlohmann/json,
+// whose message (with line and column) is the one given. A tree keeps no document: only the
+// values of component fields, as small nlohmann/json values for the field codecs.
 
 #include <nlohmann/json.hpp>
 
@@ -47,6 +51,12 @@ bool parseContent(std::string_view text, const std::string& file, nlohmann::json
                   std::string& error);
 // Reads and parses a file; `error` names the file when it cannot be read.
 bool readContentFile(const std::filesystem::path& path, nlohmann::json& out, std::string& error);
+// Reads a file's text; false with `error` ("<file>: cannot be read") when it cannot be read.
+bool readContentText(const std::filesystem::path& path, std::string& out, std::string& error);
+
+// Lists and objects nested deeper than this are refused while parsing; the object depth limit of
+// a tree (64) is well inside it.
+inline constexpr size_t kMaxContentNesting = 512;
 
 // A checked scene or template document, ready to be built.
 class ContentTree {
@@ -59,11 +69,11 @@ class ContentTree {
                                                       std::string file, std::string name,
                                                       const TypeRegistry& types,
                                                       std::string& error);
-    // The same for a document that others share (the tree keeps it alive).
-    static std::shared_ptr<const ContentTree> compile(std::shared_ptr<const nlohmann::json> doc,
-                                                      ContentKind kind, std::string file,
-                                                      std::string name, const TypeRegistry& types,
-                                                      std::string& error);
+    // The same from JSON text: the parse errors of parseContent, then those of compile.
+    static std::shared_ptr<const ContentTree> compileText(std::string_view text, ContentKind kind,
+                                                          std::string file, std::string name,
+                                                          const TypeRegistry& types,
+                                                          std::string& error);
 
     // Builds the tree detached in `world` and appends its roots (a template has one). False, with
     // `error` set and nothing kept, when a value does not fit its field or a reference does not
@@ -84,13 +94,14 @@ class ContentTree {
   private:
     ContentTree();
     friend class TreeCompiler;
+    // The JSON pointer of an object of the tree, for error lines.
+    std::string pointerOf(size_t object) const;
 
     ContentKind kind_ = ContentKind::Scene;
     std::string file_;
     std::string name_;
     const TypeRegistry* types_ = nullptr;
-    std::shared_ptr<const nlohmann::json> doc_;  // field values point into it
-    std::vector<Object> objects_;                // depth first: a parent before its children
+    std::vector<Object> objects_;  // depth first: a parent before its children
 };
 
 }  // namespace tr

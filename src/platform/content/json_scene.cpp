@@ -16,18 +16,25 @@ JsonScene::JsonScene(nlohmann::json doc, std::string file, std::string name,
     : label_(std::move(file)),
       name_(std::move(name)),
       templates_(std::move(templates)),
-      doc_(std::make_shared<const nlohmann::json>(std::move(doc))) {}
+      text_(doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)),
+      inMemory_(true) {}
+
+std::shared_ptr<JsonScene> JsonScene::fromText(std::string text, std::string file, std::string name,
+                                               std::shared_ptr<TemplateSource> templates) {
+    auto scene =
+        std::make_shared<JsonScene>(std::filesystem::path(), std::move(name), std::move(templates));
+    scene->label_ = std::move(file);
+    scene->text_ = std::move(text);
+    scene->inMemory_ = true;
+    return scene;
+}
 
 std::shared_ptr<const ContentTree> JsonScene::tree(World& world, std::string& error) const {
     if (tree_ && &tree_->types() == &world.types()) return tree_;
-    std::shared_ptr<const nlohmann::json> doc = doc_;
-    if (!doc) {
-        nlohmann::json read;
-        if (!readContentFile(file_, read, error)) return nullptr;
-        doc = std::make_shared<const nlohmann::json>(std::move(read));
-    }
-    auto tree = ContentTree::compile(std::move(doc), ContentKind::Scene, label_, name_,
-                                     world.types(), error);
+    std::string read;
+    if (!inMemory_ && !readContentText(file_, read, error)) return nullptr;
+    auto tree = ContentTree::compileText(inMemory_ ? text_ : read, ContentKind::Scene, label_,
+                                         name_, world.types(), error);
     if (tree) tree_ = tree;
     return tree;
 }
@@ -45,7 +52,7 @@ bool JsonScene::build(World& world, std::vector<SceneObject*>& roots) const {
 bool JsonScene::check(World& world) const {
     std::vector<SceneObject*> roots;
     if (!build(world, roots)) return false;
-    for (SceneObject* r : roots) world.discardBuilt(*r);
+    world.discardBuilt(roots);
     return true;
 }
 
@@ -59,10 +66,26 @@ std::shared_ptr<JsonTemplate> JsonTemplate::load(World& world, nlohmann::json do
                                                  std::string& error) {
     auto tree = ContentTree::compile(std::move(doc), ContentKind::Template, std::move(file),
                                      std::move(name), world.types(), error);
+    return checked(world, std::move(tree), std::move(templates), error);
+}
+
+std::shared_ptr<JsonTemplate> JsonTemplate::loadText(World& world, std::string_view text,
+                                                     std::string file, std::string name,
+                                                     std::shared_ptr<TemplateSource> templates,
+                                                     std::string& error) {
+    auto tree = ContentTree::compileText(text, ContentKind::Template, std::move(file),
+                                         std::move(name), world.types(), error);
+    return checked(world, std::move(tree), std::move(templates), error);
+}
+
+std::shared_ptr<JsonTemplate> JsonTemplate::checked(World& world,
+                                                    std::shared_ptr<const ContentTree> tree,
+                                                    std::shared_ptr<TemplateSource> templates,
+                                                    std::string& error) {
     if (!tree) return nullptr;
     std::vector<SceneObject*> roots;
     if (!tree->build(world, templates.get(), roots, error)) return nullptr;
-    for (SceneObject* r : roots) world.discardBuilt(*r);
+    world.discardBuilt(roots);
     return std::make_shared<JsonTemplate>(std::move(tree), std::move(templates));
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/content/content_loader.h"
@@ -26,11 +27,14 @@ class JsonScene : public SceneSource {
     // A scene from a parsed document; `file` names it in error lines.
     JsonScene(nlohmann::json doc, std::string file, std::string name,
               std::shared_ptr<TemplateSource> templates = nullptr);
+    // A scene from content text in memory; `file` names it in error lines.
+    static std::shared_ptr<JsonScene> fromText(std::string text, std::string file, std::string name,
+                                               std::shared_ptr<TemplateSource> templates = nullptr);
 
     // Builds every object detached; false after one log line, with nothing kept.
     bool build(World& world, std::vector<SceneObject*>& roots) const override;
     // Builds the scene detached and frees it again, as a load would but with nothing run.
-    // False after one log line.
+    // False after one log line. The checked tree is kept for the load.
     bool check(World& world) const;
 
     const std::string& name() const { return name_; }
@@ -43,7 +47,8 @@ class JsonScene : public SceneSource {
     std::string label_;  // the file as error lines name it
     std::string name_;
     std::shared_ptr<TemplateSource> templates_;
-    std::shared_ptr<const nlohmann::json> doc_;  // a document given in memory
+    std::string text_;  // the content text given in memory
+    bool inMemory_ = false;
     mutable std::shared_ptr<const ContentTree> tree_;
 };
 
@@ -59,10 +64,20 @@ class JsonTemplate : public Template {
                                               std::string name,
                                               std::shared_ptr<TemplateSource> templates,
                                               std::string& error);
+    // The same from content text (parse errors included).
+    static std::shared_ptr<JsonTemplate> loadText(World& world, std::string_view text,
+                                                  std::string file, std::string name,
+                                                  std::shared_ptr<TemplateSource> templates,
+                                                  std::string& error);
 
     SceneObject* build(World& world) const override;
 
   private:
+    static std::shared_ptr<JsonTemplate> checked(World& world,
+                                                 std::shared_ptr<const ContentTree> tree,
+                                                 std::shared_ptr<TemplateSource> templates,
+                                                 std::string& error);
+
     std::shared_ptr<const ContentTree> tree_;
     std::shared_ptr<TemplateSource> templates_;
 };

@@ -106,6 +106,21 @@ bool readSettings(const nlohmann::json& doc, const std::string& file, Settings& 
     return true;
 }
 
+namespace {
+Settings& settingsInUse() {
+    static Settings s;
+    return s;
+}
+}  // namespace
+
+const Settings& currentSettings() {
+    return settingsInUse();
+}
+
+void useSettings(const Settings& s) {
+    settingsInUse() = s;
+}
+
 nlohmann::json writeSettings(const Settings& s) {
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& info : settingTable()) doc[info.key] = s.*(info.member);

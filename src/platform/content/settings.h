@@ -69,4 +69,8 @@ bool readSettings(const nlohmann::json& doc, const std::string& file, Settings& 
 // The settings as a document (what settings.json holds).
 nlohmann::json writeSettings(const Settings& s);
 
+// The settings the game runs with: the defaults until a front end applies the content's.
+const Settings& currentSettings();
+void useSettings(const Settings& s);
+
 }  // namespace tr

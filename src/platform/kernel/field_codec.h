@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -37,6 +38,38 @@ class ResolveContext {
 // The first component of type T on `obj`, or null (defined in scene_object.h users).
 Component* firstComponentMatching(SceneObject& obj, const std::type_info& t);
 const char* componentTypeName(const std::type_info& t);
+
+namespace detail {
+// A float from a content number, refused when the float cannot hold it (it would become
+// infinite) or it is not a number at all.
+template <class T>
+bool fitFloat(const nlohmann::json& j, T& out, std::string& err) {
+    const double v = j.get<double>();
+    if (!std::isfinite(v)) return err = "expected a finite float", false;
+    if (std::abs(v) > static_cast<double>(std::numeric_limits<T>::max()))
+        return err = "float out of range, got " + j.dump(), false;
+    out = static_cast<T>(v);
+    return true;
+}
+
+// `minN` to `maxN` floats from a list; an item out of range is named by its place ("[1]: ...").
+// `unit` asks for every item to be from 0 to 1 (colour channels).
+inline bool readFloats(const nlohmann::json& j, float* out, size_t minN, size_t maxN,
+                       std::string& err, const char* what, bool unit = false) {
+    if (!j.is_array() || j.size() < minN || j.size() > maxN)
+        return err = std::string("expected ") + what, false;
+    for (size_t i = 0; i < j.size(); ++i)
+        if (!j[i].is_number()) return err = std::string("expected ") + what, false;
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!fitFloat(j[i], out[i], err)) return err = "[" + std::to_string(i) + "]: " + err, false;
+        if (unit && !(out[i] >= 0.0f && out[i] <= 1.0f))
+            return err = "[" + std::to_string(i) + "]: a colour channel is from 0 to 1, got " +
+                         j[i].dump(),
+                   false;
+    }
+    return true;
+}
+}  // namespace detail
 
 template <class T, class = void>
 struct FieldCodec {
@@ -89,8 +122,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static const char* name() { return "float"; }
     static bool read(const nlohmann::json& j, T& out, ResolveContext&, std::string& err) {
         if (!j.is_number()) return err = "expected float", false;
-        out = j.get<T>();
-        return true;
+        return detail::fitFloat(j, out, err);
     }
     static nlohmann::json write(T v) { return v; }
 };
@@ -105,19 +137,6 @@ struct FieldCodec<std::string> {
     }
     static nlohmann::json write(const std::string& v) { return v; }
 };
-
-namespace detail {
-inline bool readFloats(const nlohmann::json& j, float* out, size_t minN, size_t maxN,
-                       std::string& err, const char* what) {
-    if (!j.is_array() || j.size() < minN || j.size() > maxN)
-        return err = std::string("expected ") + what, false;
-    for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return err = std::string("expected ") + what, false;
-        out[i] = j[i].get<float>();
-    }
-    return true;
-}
-}  // namespace detail
 
 template <int N>
 struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
@@ -142,7 +161,7 @@ struct FieldCodec<Color> {
     static const char* name() { return "colour"; }
     static bool read(const nlohmann::json& j, Color& out, ResolveContext&, std::string& err) {
         float f[4] = {1, 1, 1, 1};
-        if (!detail::readFloats(j, f, 3, 4, err, "a colour [r, g, b] or [r, g, b, a]"))
+        if (!detail::readFloats(j, f, 3, 4, err, "a colour [r, g, b] or [r, g, b, a]", true))
             return false;
         out = {f[0], f[1], f[2], f[3]};
         return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_set>
 
 #include "platform/animator.h"
 #include "platform/audio.h"
@@ -283,21 +284,30 @@ void World::activateBuilt(SceneObject& root) {
 }
 
 void World::discardBuilt(SceneObject& root) {
-    assert(!root.inScene_);
-    if (root.parent_) {
-        auto& sib = root.parent_->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), &root), sib.end());
-        root.parent_ = nullptr;
+    discardBuilt(std::vector<SceneObject*>{&root});
+}
+
+void World::discardBuilt(const std::vector<SceneObject*>& roots) {
+    // One pass over the world's objects for all the trees: a scene of many roots is discarded in
+    // time linear in its size.
+    std::vector<SceneObject*> tree;
+    for (SceneObject* root : roots) {
+        assert(!root->inScene_);
+        if (root->parent_) {
+            auto& sib = root->parent_->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), root), sib.end());
+            root->parent_ = nullptr;
+        }
+        tree.push_back(root);
     }
-    std::vector<SceneObject*> tree{&root};
     for (size_t i = 0; i < tree.size(); ++i)
         for (auto* ch : tree[i]->children_) tree.push_back(ch);
     for (SceneObject* o : tree)
         for (auto& c : o->components_)
             if (dynamic_cast<Animator*>(c.get())) --animators_;
-    std::erase_if(owned_, [&](const std::unique_ptr<SceneObject>& p) {
-        return std::find(tree.begin(), tree.end(), p.get()) != tree.end();
-    });
+    const std::unordered_set<SceneObject*> gone(tree.begin(), tree.end());
+    std::erase_if(owned_,
+                  [&](const std::unique_ptr<SceneObject>& p) { return gone.count(p.get()) > 0; });
 }
 
 SceneObject* World::instantiate(const Template& t, SceneObject* parent) {

@@ -96,6 +96,8 @@ class World {
     void activateBuilt(SceneObject& root);
     // Frees a detached tree that never entered the scene; no callback runs.
     void discardBuilt(SceneObject& root);
+    // The same for several detached trees at once.
+    void discardBuilt(const std::vector<SceneObject*>& roots);
 
     // Instantiates a template: the whole tree is created, and its creation and activation
     // callbacks have run, when this returns. Null (after a log line) if it cannot be built.

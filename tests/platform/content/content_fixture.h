@@ -93,24 +93,15 @@ class ContentTest : public EngineTest {
     // Registers the scene `name` from `text` (named "scene.json" in error lines) and loads it
     // at once; false when it failed.
     bool loadScene(const std::string& text, const std::string& name = "S") {
-        nlohmann::json doc;
-        std::string error;
-        if (!parseContent(text, "scene.json", doc, error)) {
-            tr::log().error(error);
-            return false;
-        }
-        world.scenes().addScene(name, std::make_shared<JsonScene>(doc, "scene.json", name));
+        world.scenes().addScene(name, JsonScene::fromText(text, "scene.json", name));
         return world.scenes().loadNow(name);
     }
 
     // Checks the template `name` from `text` (named "<name>.json" in error lines); null after
     // logging its error line.
     std::shared_ptr<JsonTemplate> templateFrom(const std::string& text, const std::string& name) {
-        nlohmann::json doc;
         std::string error;
-        std::shared_ptr<JsonTemplate> t;
-        if (parseContent(text, name + ".json", doc, error))
-            t = JsonTemplate::load(world, doc, name + ".json", name, nullptr, error);
+        auto t = JsonTemplate::loadText(world, text, name + ".json", name, nullptr, error);
         if (!t) tr::log().error(error);
         return t;
     }

@@ -42,6 +42,20 @@ std::vector<BrokenCase> brokenCases() {
          "ill-formed UTF-8 byte; last read: '\"S\\xff'"},
         {"KeyGivenTwice", R"({"name": "S", "objects": [{"name": "A", "tag": "x", "tag": "y"}]})",
          "scene.json: /objects/0/tag: the key \"tag\" is given twice"},
+        {"KeyGivenTwiceInALargeObject",
+         [] {
+             std::string keys;
+             for (int i = 0; i < 40; ++i) keys += "\"k" + std::to_string(i) + "\": 0, ";
+             return probeWith(R"("onHit": [{)" + keys + R"("k7": 1}])");
+         }(),
+         kAt + "/onHit/0/k7: the key \"k7\" is given twice"},
+        {"KeyGivenTwiceInAFieldValue", probeWith(R"("onHit": [{"target": "/A", "target": "/B"}])"),
+         kAt + "/onHit/0/target: the key \"target\" is given twice"},
+        {"KeyGivenTwiceAfterAnotherFault",
+         R"({"name": "S", "objects": [{"name": "A", "speed": 1}, {"name": "B", "name": "C"}]})",
+         "scene.json: /objects/1/name: the key \"name\" is given twice"},
+        {"ListsNestedTooDeep", probeWith(R"("weights": )" + std::string(600, '[')),
+         "scene.json: line 1, column 614: lists and objects are nested more than 512 deep"},
 
         // --- the scene document ---
         {"SceneIsNotAnObject", "[1, 2]",
@@ -123,6 +137,28 @@ std::vector<BrokenCase> brokenCases() {
         {"ListGivenObject", probeWith(R"("names": {})"),
          kAt + "/names: expected list of text, got an object"},
 
+        // --- numbers a field cannot hold ---
+        {"FloatTooLarge", probeWith(R"("speed": 1e39)"),
+         kAt + "/speed: float out of range, got 1e+39"},
+        {"FloatTooSmall", probeWith(R"("speed": -3.5e38)"),
+         kAt + "/speed: float out of range, got -3.5e+38"},
+        {"FloatNotANumber", probeWith(R"("speed": NaN)"),
+         "scene.json: line 1, column 105: syntax error while parsing value - invalid literal; "
+         "last read: '\"speed\": N'"},
+        {"VectorItemTooLarge", probeWith(R"("offset": [0, 1e39])"),
+         kAt + "/offset/1: float out of range, got 1e+39"},
+        {"ListItemTooLarge", probeWith(R"("weights": [1, -1e39])"),
+         kAt + "/weights/1: float out of range, got -1e+39"},
+        {"ColourChannelAboveOne", probeWith(R"("tint": [2, 0, 0])"),
+         kAt + "/tint/0: a colour channel is from 0 to 1, got 2"},
+        {"ColourAlphaBelowZero", probeWith(R"("tint": [1, 1, 1, -0.5])"),
+         kAt + "/tint/3: a colour channel is from 0 to 1, got -0.5"},
+        {"PositionTooLarge",
+         R"({"name": "S", "objects": [{"name": "A", "position": [0, 1e39, 0]}]})",
+         "scene.json: /objects/0/position/1: float out of range, got 1e+39"},
+        {"IntTooLargeForAnyInt", probeWith(R"("count": 99999999999999999999)"),
+         kAt + "/count: expected int, got 1e+20"},
+
         // --- references that do not resolve ---
         {"NoObjectAtPath", probeWith(R"("target": "/Nowhere")"),
          kAt + "/target: no object at path /Nowhere"},
@@ -187,6 +223,40 @@ TEST_P(BrokenContent, GivesOneLineAndRunsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BrokenContent, ::testing::ValuesIn(brokenCases()),
                          [](const auto& info) { return info.param.name; });
+
+// The codecs' own words, as the console's `set` shows them (no file, no pointer).
+class NoNames : public ResolveContext {
+  public:
+    SceneObject* findObject(std::string_view) override { return nullptr; }
+    const Template* findTemplate(std::string_view) override { return nullptr; }
+    TypeRegistry& types() override { return registry(); }
+};
+
+TEST(FieldCodecNumbers, RefuseWhatTheFieldCannotHold) {
+    NoNames names;
+    const struct {
+        nlohmann::json value;
+        std::string expected;
+    } floats[] = {
+        {1e39, "float out of range, got 1e+39"},
+        {std::numeric_limits<double>::infinity(), "expected a finite float"},
+        {std::numeric_limits<double>::quiet_NaN(), "expected a finite float"},
+    };
+    for (const auto& c : floats) {
+        float out = 7;
+        std::string err;
+        EXPECT_FALSE(FieldCodec<float>::read(c.value, out, names, err));
+        EXPECT_EQ(err, c.expected);
+        EXPECT_EQ(out, 7) << "a refused value changes nothing";
+    }
+    Color colour{0.5f, 0.5f, 0.5f, 1};
+    std::string err;
+    EXPECT_FALSE(FieldCodec<Color>::read(nlohmann::json{0, 1.5, 0}, colour, names, err));
+    EXPECT_EQ(err, "[1]: a colour channel is from 0 to 1, got 1.5");
+    EXPECT_EQ(colour.g, 0.5f);
+    float edge = 0;
+    EXPECT_TRUE(FieldCodec<float>::read(3.4e38, edge, names, err));
+}
 
 }  // namespace
 }  // namespace tr::test

@@ -241,11 +241,48 @@ TEST_F(Library, CheckAllReportsEveryBrokenOrMisplacedFile) {
                             at + "/scenes/Bad.json: /objects/0/name: expected a name, got 1",
                             at + "/templates/Wrong.json: /tag: expected a tag, got 3",
                             at + "/levels: not a content file (content holds build.json, "
-                                 "settings.json, scenes/<Name>.json and templates/<Name>.json)",
+                                 "settings.json, assets.json, scenes/<Name>.json and "
+                                 "templates/<Name>.json)",
                             at + "/templates/notes.txt: not a content file (content holds "
-                                 "build.json, settings.json, scenes/<Name>.json and "
+                                 "build.json, settings.json, assets.json, scenes/<Name>.json and "
                                  "templates/<Name>.json)"}));
     EXPECT_TRUE(world.objects().empty());
+}
+
+TEST_F(Library, TheCheckAtStartCountsAndKeepsWhatItChecked) {
+    ContentDir dir("start");
+    dir.writeAll({{"build.json", R"(["Splash"])"},
+                  {"scenes/Splash.json", sceneFile("Splash")},
+                  {"scenes/Extra.json", sceneFile("Extra")},
+                  {"templates/Crate.json", "{}"}});
+    ContentLibrary lib(world, dir.root());
+    ContentCheck c = lib.loadAndCheck();
+    EXPECT_TRUE(c.ok());
+    EXPECT_EQ(c.scenes, 2);
+    EXPECT_EQ(c.templates, 1);
+    EXPECT_TRUE(world.objects().empty());
+    // The files are gone, yet the checked scene and template load: nothing is read again.
+    std::filesystem::remove_all(dir.root() / "scenes");
+    std::filesystem::remove_all(dir.root() / "templates");
+    EXPECT_TRUE(world.scenes().loadNow("Splash"));
+    EXPECT_NE(world.find("SplashRoot"), nullptr);
+    EXPECT_NE(world.findTemplate("Crate"), nullptr);
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
+TEST_F(Library, TheCheckAtStartLogsEachBrokenFileOnce) {
+    ContentDir dir("start_broken");
+    dir.writeAll({{"build.json", R"(["Splash"])"},
+                  {"settings.json", R"({"VideoAdGameId": 1})"},
+                  {"scenes/Splash.json", sceneFile("Splash")},
+                  {"scenes/Later.json", R"({"name": "Later", "objects": [{"name": 1}]})"}});
+    ContentLibrary lib(world, dir.root());
+    ContentCheck c = lib.loadAndCheck();
+    EXPECT_EQ(c.broken, 2);
+    const std::string at = dir.root().string();
+    EXPECT_EQ(errors(), (std::vector<std::string>{
+                            at + "/settings.json: /VideoAdGameId: expected text, got 1",
+                            at + "/scenes/Later.json: /objects/0/name: expected a name, got 1"}));
 }
 
 TEST(ContentRoot, ComesFromTheOptionThenTheEnvironment) {
