@@ -1,6 +1,7 @@
 // Fuzzes the content loader: any bytes, read as a scene or a template document, must give either
 // a tree built detached or exactly one error line, never a crash, a leak or undefined behaviour.
-// The document is a scene when it is an object with "objects", else a template.
+// The document is read as a scene when it names "objects", else as a template; whatever the
+// loader takes must also be JSON to nlohmann's stricter reader.
 
 #include <cstddef>
 #include <cstdint>
@@ -83,23 +84,21 @@ void requireOneLine(const std::string& error) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
     tr::log().clear();
+    // The bytes take the path a content file takes: straight from text into a checked tree.
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    nlohmann::json doc;
-    std::string error;
-    if (!tr::parseContent(text, "fuzz.json", doc, error)) {
-        requireOneLine(error);
-        return 0;
-    }
+    const bool scene = text.find("\"objects\"") != std::string_view::npos;
     tr::World world;
     world.addTemplate(std::make_shared<tr::CodeTemplate>("Crate", nullptr));
-    const bool scene = doc.is_object() && doc.contains("objects");
-    auto tree = tr::ContentTree::compile(std::move(doc),
-                                         scene ? tr::ContentKind::Scene : tr::ContentKind::Template,
-                                         "fuzz.json", "", world.types(), error);
+    std::string error;
+    auto tree = tr::ContentTree::compileText(
+        text, scene ? tr::ContentKind::Scene : tr::ContentKind::Template, "fuzz.json", "",
+        world.types(), error);
     if (!tree) {
         requireOneLine(error);
         return 0;
     }
+    // What the fast parser takes must be JSON by the stricter reader as well.
+    if (!nlohmann::json::accept(text)) __builtin_trap();
     std::vector<tr::SceneObject*> roots;
     if (!tree->build(world, nullptr, roots, error)) {
         requireOneLine(error);
