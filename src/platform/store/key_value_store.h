@@ -20,6 +20,8 @@
 #include <unordered_set>
 #include <variant>
 
+#include "platform/store/store_entry.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -28,9 +30,6 @@ namespace tr {
 namespace store_detail {
 class Opener;
 }
-
-// One stored value.
-using StoreEntry = std::variant<int32_t, float, std::string>;
 
 // Where the store file lives when no setting or command-line option says otherwise:
 // $XDG_DATA_HOME/tallowreach/progress.db when XDG_DATA_HOME is an absolute path, else

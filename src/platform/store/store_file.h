@@ -17,7 +17,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/store/key_value_store.h"
+#include "platform/store/store_entry.h"
 
 namespace tr::store_detail {
 

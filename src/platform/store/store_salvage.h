@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/store/key_value_store.h"
+#include "platform/store/store_entry.h"
 
 namespace tr::store_detail {
 
