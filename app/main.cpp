@@ -6,12 +6,16 @@
 //   tallowreach run FILE...      scenario files; exit status 1 at the first failure
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 
 #include "autoplay.h"
 #include "game_session.h"
 #include "window/window_front_end.h"
 
 int main(int argc, char** argv) {
+    // Past a file size limit a write then fails like any other (and the store says it could
+    // not save) instead of the kernel killing the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App cli{"Tallowreach, a western riding game"};
     tr::app::AppOptions options;
     cli.add_option("--store", options.storePath, "the progress store file");

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -72,6 +74,11 @@ fs::path freeSideName(const fs::path& path, std::string_view tag) {
     for (int n = 2; pathExists(candidate) || pathExists(withSuffix(candidate, "-wal")); ++n)
         candidate = fmt::format("{}-{}", base, n);
     return candidate;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool sameBits(const StoreEntry& a, const StoreEntry& b) {
@@ -253,7 +260,7 @@ class Opener {
                                 path_.string(), c.message));
             case ConnectStatus::Damaged:
             case ConnectStatus::Foreign:
-                return recover(c.message);
+                return recoverOurs(c.message);
             case ConnectStatus::Failed:
                 break;
         }
@@ -268,7 +275,7 @@ class Opener {
                 return adoptReadOnly(std::move(ro), c.message);
             case ConnectStatus::Damaged:
             case ConnectStatus::Foreign:
-                return recover(ro.message);
+                return recoverOurs(ro.message);
             case ConnectStatus::Newer:
                 return fail(StoreOpenError::NewerFormat,
                             fmt::format("progress store {} was {}; leaving it untouched",
@@ -282,6 +289,20 @@ class Opener {
 
   private:
     fs::path wal() const { return withSuffix(path_, "-wal"); }
+
+    // A file that cannot be read as a store is repaired only when it was one of ours; anything
+    // else (a text file, another program's database) is refused and left as it is.
+    StoreOpenResult recoverOurs(const std::string& why) {
+        std::string bytes = readFile(path_);
+        bool ours = looksLikeStore(bytes) ||
+                    (pathExists(wal()) && readFile(wal()).find(kTableSql) != std::string::npos);
+        if (!ours)
+            return fail(StoreOpenError::NotAStore,
+                        fmt::format("{} is not a progress store of this game ({}); it was left "
+                                    "as it is: give --store another file, or move this one away",
+                                    path_.string(), why));
+        return recover(why);
+    }
 
     bool load(sqlite3* db, std::string& error, bool& damaged) {
         store_->values_.clear();
@@ -476,14 +497,18 @@ StoreOpenResult KeyValueStore::open(const KeyValueStoreOptions& options) {
 
 KeyValueStore::~KeyValueStore() {
     if (!pending_.empty()) {
-        commit(nullptr);
-        if (!pending_.empty())
+        if (saveUnsaved() > 0)
             log().error(fmt::format("progress store {}: {} could not be saved and {} lost",
                                     path_.string(), changeCount(pending_.size()),
                                     pending_.size() == 1 ? "is" : "are"));
     }
     dropConnection();
     if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+size_t KeyValueStore::saveUnsaved() {
+    if (!pending_.empty() && persistent()) commit(nullptr);
+    return pending_.size();
 }
 
 const StoreEntry* KeyValueStore::find(std::string_view key) const {

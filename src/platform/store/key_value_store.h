@@ -52,6 +52,7 @@ enum class StoreOpenError {
     CannotOpen,     // the file or its folder cannot be created or read at all
     NewerFormat,    // written by a newer build of the game; left untouched
     Unrecoverable,  // damaged, and the repair could not be completed; the file is untouched
+    NotAStore,      // the file is something else (a text file, another program's database)
 };
 
 // What open() found and did, for the log and for the app's own messages.
@@ -102,6 +103,9 @@ class KeyValueStore {
 
     // Keys whose latest value is not on disk yet.
     size_t unsavedCount() const { return pending_.size(); }
+    // Tries once more to save what is unsaved (a program about to end calls it); returns how
+    // many changes are still not on disk.
+    size_t saveUnsaved();
     size_t size() const { return values_.size(); }
     // Calls f(key, value) for every entry, in no particular order.
     void forEach(const std::function<void(std::string_view, const StoreEntry&)>& f) const;

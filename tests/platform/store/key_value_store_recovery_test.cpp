@@ -103,8 +103,6 @@ TEST(KeyValueStoreRecovery, DamagedStartsKeepTheFileAsideAndCarryWhatCanBeRead) 
     const size_t all = fixture().size();
     std::vector<Damage> cases = {
         {"empty file", [](auto& p, auto&) { writeBytes(p, ""); }, false, 0},
-        {"not a database",
-         [](auto& p, auto&) { writeBytes(p, std::string(5000, '#') + "hello\n"); }, true, 0},
         {"truncated at 100 bytes",
          [](auto& p, auto&) { writeBytes(p, readBytes(p).substr(0, 100)); }, true, 0},
         {"truncated at half",
@@ -220,26 +218,69 @@ TEST(KeyValueStoreRecovery, NewestValuesComeBackFromTheWal) {
     EXPECT_EQ(r->size(), fixture().size() + 1);
 }
 
-TEST(KeyValueStoreRecovery, AnotherProgramsDatabaseIsKeptAside) {
-    TempDir dir;
-    fs::path path = dir / "progress.db";
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(path.c_str(), &db);
-        sqlite3_exec(db,
-                     "CREATE TABLE photos(id INTEGER PRIMARY KEY, name TEXT); INSERT INTO photos "
-                     "VALUES(1, 'x');",
-                     nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+void rawSql(const fs::path& path, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+TEST(KeyValueStoreRecovery, AFileThatIsNotAStoreIsRefusedAndLeftAsItIs) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& path)> make;
+    };
+    const std::vector<Case> cases = {
+        {"a text file", [](auto& p) { writeBytes(p, std::string(5000, '#') + "hello\n"); }},
+        {"another program's database",
+         [](auto& p) {
+             rawSql(p,
+                    "CREATE TABLE photos(id INTEGER PRIMARY KEY, name TEXT); INSERT INTO photos "
+                    "VALUES(1, 'x');");
+         }},
+        {"another program's damaged database",
+         [](auto& p) {
+             rawSql(p,
+                    "CREATE TABLE photos(id INTEGER PRIMARY KEY, name TEXT);"
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
+                    "INSERT INTO photos(name) SELECT printf('photo %d', i) FROM n;");
+             std::string b = readBytes(p);
+             writeBytes(p, b.substr(0, b.size() / 2));
+         }},
+        {"a table like ours under another program's application id",
+         [](auto& p) {
+             rawSql(p,
+                    "CREATE TABLE kv(key BLOB PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value "
+                    "NOT NULL) WITHOUT ROWID; PRAGMA user_version = 1; PRAGMA application_id = 7;");
+         }},
+        {"a kv table of another shape, no application id",
+         [](auto& p) {
+             rawSql(p,
+                    "CREATE TABLE kv(key, type, value); PRAGMA user_version = 1;"
+                    "INSERT INTO kv VALUES('k', 1, 2);");
+         }},
+        {"an empty database of another program",
+         [](auto& p) { rawSql(p, "PRAGMA application_id = 99; VACUUM;"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::path path = dir / "progress.db";
+        c.make(path);
+        std::string before = readBytes(path);
+        log().clear();
+        KeyValueStoreOptions o;
+        o.path = path;
+        StoreOpenResult r = KeyValueStore::open(o);
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.error, StoreOpenError::NotAStore) << r.message;
+        EXPECT_NE(r.message.find("is not a progress store of this game"), std::string::npos)
+            << r.message;
+        EXPECT_EQ(errorLines(), 1u);
+        EXPECT_TRUE(readBytes(path) == before) << "the file is left as it was";
+        EXPECT_TRUE(testing::filesNamed(dir.path(), ".corrupt-").empty());
+        EXPECT_FALSE(testing::fileExists(path.string() + "-wal"));
     }
-    std::string before = readBytes(path);
-    log().clear();
-    auto s = openAt(path);
-    ASSERT_TRUE(s);
-    EXPECT_TRUE(s->openReport().recovered);
-    EXPECT_EQ(s->size(), 0u);
-    EXPECT_TRUE(readBytes(s->openReport().movedAside) == before);
-    EXPECT_EQ(log().count("not a progress store"), 1);
 }
 
 TEST(KeyValueStoreRecovery, FailedRepairLeavesTheFileAsItWas) {
