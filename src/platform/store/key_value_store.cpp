@@ -81,6 +81,22 @@ std::string readFile(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Writes `bytes` to a new file and syncs it; empty, or what went wrong.
+std::string writeSynced(const fs::path& p, std::string_view bytes) {
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return std::strerror(errno);
+    std::string problem;
+    for (size_t done = 0; done < bytes.size() && problem.empty();) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno != EINTR) problem = std::strerror(errno);
+        if (n > 0) done += static_cast<size_t>(n);
+    }
+    if (problem.empty() && ::fsync(fd) != 0) problem = std::strerror(errno);
+    ::close(fd);
+    if (!problem.empty()) ::unlink(p.c_str());
+    return problem;
+}
+
 bool sameBits(const StoreEntry& a, const StoreEntry& b) {
     if (a.index() != b.index()) return false;
     if (const auto* f = std::get_if<float>(&a))
@@ -242,6 +258,7 @@ class Opener {
         if (!lock(store_->lockFd_, result)) return result;
         tidyUp();
 
+        keepDamagedWal();
         bool existed = pathExists(path_);
         bool wasEmpty = existed && fs::file_size(path_, ec) == 0 && !ec && !pathExists(wal());
         Connection c = connectStore(path_.string(), options_.vfs, options_.busyTimeoutMs);
@@ -289,6 +306,27 @@ class Opener {
 
   private:
     fs::path wal() const { return withSuffix(path_, "-wal"); }
+
+    // SQLite applies a WAL up to its first damaged frame and ignores every save after it, and
+    // the next checkpoint then wipes them. When whole saves sit past such a break, keep a copy of
+    // the journal aside (synced, before SQLite touches it) and say so.
+    void keepDamagedWal() {
+        if (!pathExists(path_) || !pathExists(wal())) return;
+        std::string bytes = readFile(wal());
+        WalCheck check = checkWal(bytes);
+        if (check.lostCommits == 0) return;
+        fs::path kept = freeSideName(path_, ".damaged-wal-");
+        std::string problem = writeSynced(kept, bytes);
+        if (problem.empty()) syncFolder(path_.parent_path());
+        store_->report_.walKeptAside = problem.empty() ? kept : fs::path();
+        log().error(fmt::format(
+            "progress store {}: its WAL journal is damaged at frame {}; {}{} later save{} in it "
+            "cannot be applied and {} left out; {}",
+            path_.string(), check.brokenAt, check.exact ? "" : "at least ", check.lostCommits,
+            check.lostCommits == 1 ? "" : "s", check.lostCommits == 1 ? "is" : "are",
+            problem.empty() ? "kept a copy of the journal as " + kept.string()
+                            : "could not keep a copy of the journal: " + problem));
+    }
 
     // A file that cannot be read as a store is repaired only when it was one of ours; anything
     // else (a text file, another program's database) is refused and left as it is.

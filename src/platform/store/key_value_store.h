@@ -62,6 +62,9 @@ struct StoreOpenReport {
     bool readOnly = false;             // the file can be read but not written; sets stay in memory
     std::filesystem::path movedAside;  // where the damaged file was kept (recovered only)
     size_t carriedOver = 0;            // entries carried into the repaired store
+    // A copy of a WAL journal that held saves SQLite could not apply (a damaged frame), kept
+    // before the store went on without them; empty when there was none.
+    std::filesystem::path walKeptAside;
 };
 
 class KeyValueStore;

@@ -218,6 +218,74 @@ TEST(KeyValueStoreRecovery, NewestValuesComeBackFromTheWal) {
     EXPECT_EQ(r->size(), fixture().size() + 1);
 }
 
+// A store whose newest `sets` saves live only in its WAL, copied into `into` as a killed run
+// would leave it.
+void killedRunWithSets(const fs::path& path, const fs::path& into, int sets) {
+    writeFixture(path);
+    auto s = openAt(path);
+    for (int i = 0; i < sets; ++i) s->setInt(fmt::format("new{:04}", i), i);
+    writeBytes(into, readBytes(path));
+    writeBytes(into.string() + "-wal", readBytes(path.string() + "-wal"));
+}
+
+TEST(KeyValueStoreRecovery, SavesPastADamagedWalFrameAreReportedAndTheJournalKept) {
+    constexpr size_t kFrame = 24 + 4096;
+    struct Case {
+        const char* name;
+        int sets;
+        std::function<void(std::string& wal)> damage;
+        bool lost;        // saves are lost and must be reported
+        bool exactCount;  // the line counts them exactly
+    };
+    const std::vector<Case> cases = {
+        {"a flipped byte in frame 33", 100,
+         [](std::string& w) { w[32 + 32 * kFrame + 24 + 100] ^= 0x5a; }, true, true},
+        {"a zeroed header of frame 40", 100,
+         [](std::string& w) { std::fill_n(w.begin() + 32 + 39 * kFrame, 24, '\0'); }, true, false},
+        {"a save cut off half-way (the end of a killed run)", 100,
+         [](std::string& w) { w.resize(w.size() - kFrame / 2); }, false, true},
+        {"a torn last frame", 100, [](std::string& w) { std::fill_n(w.end() - 2000, 2000, '\0'); },
+         false, true},
+        // Past a checkpoint SQLite starts the WAL over; the older frames behind are no loss.
+        {"a WAL started over in front of older frames", 1500, [](std::string&) {}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir, crashed;
+        fs::path copy = crashed / "progress.db";
+        killedRunWithSets(dir / "progress.db", copy, c.sets);
+        std::string wal = readBytes(copy.string() + "-wal");
+        c.damage(wal);
+        writeBytes(copy.string() + "-wal", wal);
+        log().clear();
+        auto r = openAt(copy);
+        ASSERT_TRUE(r);
+        EXPECT_FALSE(r->openReport().recovered);
+        int present = 0;
+        for (int i = 0; i < c.sets; ++i) present += r->hasKey(fmt::format("new{:04}", i));
+        const fs::path kept = r->openReport().walKeptAside;
+        if (!c.lost) {
+            EXPECT_EQ(errorLines(), 0u);
+            EXPECT_TRUE(kept.empty());
+            EXPECT_TRUE(testing::filesNamed(crashed.path(), ".damaged-wal-").empty());
+            continue;
+        }
+        const int missing = c.sets - present;
+        EXPECT_GT(missing, c.sets / 2) << "the damage is early enough to cost most saves";
+        EXPECT_EQ(errorLines(), 1u);
+        if (c.exactCount) {
+            EXPECT_EQ(log().count(fmt::format("{} later saves in it cannot be applied", missing)),
+                      1);
+        } else {
+            EXPECT_EQ(log().count("at least "), 1);
+        }
+        ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(log().count(kept.string()), 1) << "the line names the copy";
+        r.reset();  // the close checkpoints the WAL away; the copy stays
+        EXPECT_TRUE(readBytes(kept) == wal) << "the copy holds the journal as it was found";
+    }
+}
+
 void rawSql(const fs::path& path, const char* sql) {
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
