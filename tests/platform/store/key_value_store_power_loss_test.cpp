@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -113,7 +114,12 @@ TEST_F(KeyValueStorePowerLoss, AcknowledgedSetsAndFinishedRepairsSurvive) {
     std::mt19937 rng(seed);
     auto chance = [&](int percent) { return static_cast<int>(rng() % 100) < percent; };
 
-    testing::TempDir dir;
+    // The disk is a model here, so a memory file system serves (rewriting the folder every
+    // round costs far more on a journaling one).
+    std::error_code ec;
+    const bool shm = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0;
+    testing::TempDir dir(shm ? fs::path("/dev/shm") : fs::temp_directory_path());
+    ASSERT_FALSE(dir.path().empty());
     const fs::path path = dir / "progress.db";
     // What the last start of the game found: the state every round must build on.
     // A store whose main file holds pages (so that damaging it is possible from the start).
@@ -124,7 +130,7 @@ TEST_F(KeyValueStorePowerLoss, AcknowledgedSetsAndFinishedRepairsSurvive) {
         for (; next <= kKeys; ++next) write(*first.store, next);
     }
     Contents durable = contentsOf(*openStore(path).store);
-    size_t acknowledgedTotal = 0, repairsFinished = 0, cutsInFlush = 0;
+    size_t acknowledgedTotal = 0, repairsFinished = 0, cutsInFlush = 0, checkpoints = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(fmt::format("round {}", round));
         // Now and then the disk damages the file between two runs.
@@ -135,7 +141,10 @@ TEST_F(KeyValueStorePowerLoss, AcknowledgedSetsAndFinishedRepairsSurvive) {
             if (damage(path)) damagedBytes = testing::readBytes(path);
         }
 
-        const int sets = static_cast<int>(rng() % 24);
+        // Now and then a long run, so that the WAL fills up and SQLite checkpoints it into the
+        // main file while the power may go.
+        const bool longRun = round % 16 == 3;
+        const int sets = longRun ? 600 : static_cast<int>(rng() % 24);
         const bool fullDisk = sets > 4 && chance(50);
         const int fullFrom =
             fullDisk ? static_cast<int>(rng() % static_cast<unsigned>(sets - 3)) : -1;
@@ -144,7 +153,7 @@ TEST_F(KeyValueStorePowerLoss, AcknowledgedSetsAndFinishedRepairsSurvive) {
         // Where the power goes: anywhere (open included), right after open returns, or a few
         // syncs after a full disk frees up, while the waiting changes go out.
         const int where = fullDisk && chance(70) ? 2 : static_cast<int>(rng() % 3);
-        if (where == 0) PowerLoss::cutAtSync(1 + static_cast<long>(rng() % 40));
+        if (where == 0) PowerLoss::cutAtSync(1 + static_cast<long>(rng() % (longRun ? 700 : 40)));
 
         StoreOpenResult r = openStore(path);
         const bool opened = PowerLoss::on();
@@ -176,6 +185,7 @@ TEST_F(KeyValueStorePowerLoss, AcknowledgedSetsAndFinishedRepairsSurvive) {
                 if (where == 2) PowerLoss::cutAtSync(PowerLoss::syncs() + 1 + (rng() % 4));
             }
             const long fileSyncsBefore = PowerLoss::fileSyncs();
+            const long mainSyncsBefore = PowerLoss::syncsOf(path);
             const bool carried = r.store->unsavedCount() > 0;
             const uint64_t seq = next++;
             write(*r.store, seq);
@@ -191,6 +201,7 @@ TEST_F(KeyValueStorePowerLoss, AcknowledgedSetsAndFinishedRepairsSurvive) {
                 candidates.assign(1, contentsOf(*r.store));
                 ++acknowledgedTotal;
             }
+            checkpoints += PowerLoss::syncsOf(path) > mainSyncsBefore;
         }
         PowerLoss::cutNow();
         PowerLoss::setDiskFull(false);
@@ -221,6 +232,10 @@ TEST_F(KeyValueStorePowerLoss, AcknowledgedSetsAndFinishedRepairsSurvive) {
             ASSERT_EQ(added.size(), 1u) << "the damaged file is kept aside exactly once";
             ASSERT_TRUE(testing::readBytes(added[0]) == damagedBytes)
                 << "the damaged file is kept as it was";
+            // Checked; out of the way, so that later rounds need not copy it about.
+            std::error_code ec;
+            fs::remove(added[0], ec);
+            fs::remove(added[0].string() + "-wal", ec);
         }
         Contents found = contentsOf(*again.store);
         bool matches = false;
@@ -254,8 +269,8 @@ TEST_F(KeyValueStorePowerLoss, AcknowledgedSetsAndFinishedRepairsSurvive) {
     EXPECT_GT(acknowledgedTotal, 0u);
     std::printf(
         "%d rounds, %zu acknowledged sets, %zu finished repairs, %zu cuts while waiting "
-        "changes went out\n",
-        rounds, acknowledgedTotal, repairsFinished, cutsInFlush);
+        "changes went out, %zu checkpoints\n",
+        rounds, acknowledgedTotal, repairsFinished, cutsInFlush, checkpoints);
 }
 
 }  // namespace

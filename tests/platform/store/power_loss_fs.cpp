@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -30,6 +31,7 @@ struct Inode {
     };
     std::string durable;
     std::vector<Op> pending;
+    long syncs = 0;
     bool viaVfs = false;  // its writes are recorded; otherwise a sync reads the file itself
 
     void applyPending() {
@@ -63,8 +65,13 @@ struct Model {
 Model g_model;
 
 std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in(p, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
 }
 
 bool inWatchedDir(const char* path) {
@@ -91,6 +98,7 @@ void syncDir() {
 
 void syncFile(int fd, const struct stat& st) {
     InodePtr inode = inodeOf(st.st_ino);
+    ++inode->syncs;
     if (inode->viaVfs) {
         inode->applyPending();
     } else {
@@ -325,6 +333,12 @@ long PowerLoss::syncs() {
 }
 long PowerLoss::fileSyncs() {
     return g_model.fileSyncs;
+}
+long PowerLoss::syncsOf(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return 0;
+    auto it = g_model.live.find(st.st_ino);
+    return it == g_model.live.end() ? 0 : it->second->syncs;
 }
 void PowerLoss::setDiskFull(bool full) {
     g_model.diskFull = full;

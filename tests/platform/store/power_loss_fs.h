@@ -34,6 +34,8 @@ class PowerLoss {
     // Syncs seen since arm(): all of them, and those of files, that reached the disk.
     static long syncs();
     static long fileSyncs();
+    // Syncs of the file now at `path` that reached the disk (of the main file: checkpoints).
+    static long syncsOf(const std::filesystem::path& path);
     // While true, every write through the VFS fails with SQLITE_FULL and changes nothing.
     static void setDiskFull(bool full);
     // After the cut: rewrites the folder as the disk holds it and stops watching.
