@@ -17,6 +17,9 @@ struct AppOptions {
     std::string screenshot;  // --screenshot: save the window's last frame there (BMP)
 };
 
+// Every command that holds a progress store exits 2 when --store names a file that is not a
+// store (it is left untouched), and 1 when changes to the store could not be saved by the end.
+
 // The game in the desktop window, from the first scene of the build. Exit status 0, or 1 when
 // the content, the scene or the window cannot be started.
 int runGame(const AppOptions& options);
