@@ -77,11 +77,12 @@ StoreOpenResult openStore(const fs::path& path) {
     return KeyValueStore::open(o);
 }
 
-// Every page of the main file garbled behind its header, as a failing disk might leave it.
+// The schema page garbled behind the file's header, as a failing disk might leave it: SQLite
+// cannot read the file, the repair's page reader finds the entries on the other pages.
 bool damage(const fs::path& path) {
     std::string b = testing::readBytes(path);
     if (b.size() < 8192) return false;
-    for (size_t i = 100; i < b.size(); ++i) b[i] = static_cast<char>(0xA5);
+    for (size_t i = 100; i < 4096; ++i) b[i] = static_cast<char>(0xA5);
     testing::writeBytes(path, b);
     return true;
 }
@@ -136,9 +137,19 @@ TEST_F(KeyValueStorePowerLoss, AcknowledgedSetsAndFinishedRepairsSurvive) {
         // Now and then the disk damages the file between two runs.
         std::string damagedBytes;
         const std::vector<fs::path> keptBefore = keptAside(dir.path());
+        // What a repair of it rescues, found on a copy with the power on.
+        Contents repaired;
         if (round % 8 == 7) {
             openStore(path);  // a run that closed cleanly: the main file holds everything
-            if (damage(path)) damagedBytes = testing::readBytes(path);
+            if (damage(path)) {
+                damagedBytes = testing::readBytes(path);
+                testing::TempDir copy(dir.path().parent_path());
+                testing::writeBytes(copy / "progress.db", damagedBytes);
+                StoreOpenResult fixed = openStore(copy / "progress.db");
+                ASSERT_TRUE(fixed && fixed.store->openReport().recovered) << fixed.message;
+                repaired = contentsOf(*fixed.store);
+                ASSERT_FALSE(repaired.empty()) << "the repair carries entries over";
+            }
         }
 
         // Now and then a long run, so that the WAL fills up and SQLite checkpoints it into the
@@ -158,9 +169,8 @@ TEST_F(KeyValueStorePowerLoss, AcknowledgedSetsAndFinishedRepairsSurvive) {
         StoreOpenResult r = openStore(path);
         const bool opened = PowerLoss::on();
         ASSERT_TRUE(r || !opened) << r.message;
-        // (The damage may go unseen: SQLite reads page 1 from the WAL when it is there.)
         const bool repairFinished = opened && r.store->openReport().recovered;
-        ASSERT_TRUE(!repairFinished || !damagedBytes.empty())
+        ASSERT_EQ(repairFinished, opened && !damagedBytes.empty())
             << "the start repaired a file nothing had damaged: a power cut did, or an earlier "
                "repair did not survive one";
         if (opened && where == 1) PowerLoss::cutNow();
@@ -170,13 +180,14 @@ TEST_F(KeyValueStorePowerLoss, AcknowledgedSetsAndFinishedRepairsSurvive) {
         std::vector<Contents> candidates;
         if (opened) {
             candidates.push_back(contentsOf(*r.store));
-            if (damagedBytes.empty()) {
-                ASSERT_EQ(candidates.back(), durable)
-                    << "the start found " << describe(candidates.back()) << "\nnot "
-                    << describe(durable);
-            }
+            const Contents& expected = damagedBytes.empty() ? durable : repaired;
+            ASSERT_EQ(candidates.back(), expected)
+                << "the start found " << describe(candidates.back()) << "\nnot "
+                << describe(expected);
         } else {
-            candidates.push_back(durable);
+            // Cut inside open(): the next start finds the store as it was, or finishes (or
+            // redoes) the repair.
+            candidates.push_back(damagedBytes.empty() ? durable : repaired);
         }
         for (int i = 0; i < sets && PowerLoss::on(); ++i) {
             if (i == fullFrom) PowerLoss::setDiskFull(true);
@@ -240,10 +251,6 @@ TEST_F(KeyValueStorePowerLoss, AcknowledgedSetsAndFinishedRepairsSurvive) {
         Contents found = contentsOf(*again.store);
         bool matches = false;
         for (const auto& c : candidates) matches = matches || c == found;
-        if (!matches && !damagedBytes.empty() && !opened) {
-            // The repair ran again after the cut: it rescues the same entries.
-            matches = true;
-        }
         ASSERT_TRUE(matches) << "after the power cut the store holds " << describe(found)
                              << "\nthe last acknowledged set left " << describe(candidates[0])
                              << "\nthe set under way would leave " << describe(candidates.back());
