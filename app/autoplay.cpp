@@ -72,6 +72,9 @@ class FreshStore {
         return true;
     }
 
+    // A last try at saving; how many changes stay unsaved (the store's log line says so too).
+    size_t saveUnsaved() { return store_ ? store_->saveUnsaved() : 0; }
+
   private:
     std::unique_ptr<KeyValueStore> store_;
     fs::path tempDir_;
@@ -113,7 +116,7 @@ int runAutoplay(const AppOptions& options, const std::string& savePath) {
         for (size_t i = from; i < problems.size(); ++i) std::cerr << "log: " << problems[i] << "\n";
         return 1;
     }
-    return 0;
+    return store.saveUnsaved() > 0 ? 1 : 0;
 }
 
 int runDefault(const AppOptions& options) {

@@ -76,6 +76,7 @@ class StoreHolder {
         path_ = path;
         std::string error;
         if (!reopen(error)) {
+            if (lastError_ == StoreOpenError::NotAStore) return false;  // the store said why
             std::cerr << "tallowreach: the progress store " << path.string()
                       << " cannot be opened: " << error << "\n";
             return false;
@@ -106,6 +107,7 @@ class StoreHolder {
         KeyValueStoreOptions o;
         o.path = path_;
         StoreOpenResult r = KeyValueStore::open(o);
+        lastError_ = r.error;
         if (!r) {
             error = r.message;
             return nullptr;
@@ -117,9 +119,19 @@ class StoreHolder {
 
     KeyValueStore* get() const { return store_.get(); }
     bool persistent() const { return store_ && store_->persistent(); }
+    // The file is something other than a store and was left alone: the program exits 2.
+    bool refused() const { return lastError_ == StoreOpenError::NotAStore; }
+
+    // The exit status of a run that would end with `status`: 1 when changes are left unsaved
+    // (the store's own log line says how many), so a script sees that progress was lost.
+    int exitStatus(int status) {
+        if (status == 0 && persistent() && store_->saveUnsaved() > 0) return 1;
+        return status;
+    }
 
   private:
     std::unique_ptr<KeyValueStore> store_;
+    StoreOpenError lastError_ = StoreOpenError::None;
     fs::path path_;
     fs::path tempDir_;
 };
@@ -143,6 +155,7 @@ int runGameInWindow(const AppOptions& options) {
     StoreHolder store;
     fs::path path = storePathFor(options, g);
     if (path.empty() || !store.open(path)) {
+        if (store.refused()) return 2;
         std::cout << "tallowreach: progress will not be kept this run\n";
         store.openInMemory();
     }
@@ -155,7 +168,8 @@ int runGameInWindow(const AppOptions& options) {
     wo.maxFrames = options.windowFrames;
     wo.screenshotPath = options.screenshot;
     wo.requireRealDisplay = !options.window;
-    return runWindow(*g.world, wo);
+    int status = runWindow(*g.world, wo);
+    return status == kNoRealDisplay ? status : store.exitStatus(status);
 }
 
 }  // namespace
@@ -185,7 +199,7 @@ int runConsole(const AppOptions& options, const std::string& file) {
         std::cerr << "tallowreach: no place for the progress store; give --store PATH\n";
         return 1;
     }
-    if (!store.open(path)) return 1;
+    if (!store.open(path)) return store.refused() ? 2 : 1;
     Console console(*g.world, store.get());
     bindConsole(console, store);
     ScriptOptions so;
@@ -203,7 +217,7 @@ int runConsole(const AppOptions& options, const std::string& file) {
         so.source = file;
         report = runScript(console, in, std::cout, std::cerr, so);
     }
-    return report.ok() ? 0 : 1;
+    return store.exitStatus(report.ok() ? 0 : 1);
 }
 
 int runScenarios(const AppOptions& options, const std::vector<std::string>& files) {
@@ -213,7 +227,7 @@ int runScenarios(const AppOptions& options, const std::vector<std::string>& file
     }
     StoreHolder store;
     bool opened = options.storePath.empty() ? store.openTemporary() : store.open(options.storePath);
-    if (!opened) return 1;
+    if (!opened) return store.refused() ? 2 : 1;
     for (const std::string& file : files) {
         // Each scenario starts from an empty log and a fresh world; the store carries over.
         tr::log().clear();
@@ -226,7 +240,7 @@ int runScenarios(const AppOptions& options, const std::vector<std::string>& file
         std::cout << fmt::format("{}: ok ({} commands, {} expectations)\n", file, report.commands,
                                  report.expectations);
     }
-    return 0;
+    return store.exitStatus(0);
 }
 
 }  // namespace tr::app

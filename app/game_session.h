@@ -30,6 +30,9 @@ int runCheck(const AppOptions& options);
 // identifiers, the store file. Every front end calls it once, after the content loaded.
 void applySettings(const Settings& settings);
 
+// Every command that holds a progress store exits 2 when --store names a file that is not a
+// store (it is left untouched), and 1 when changes to the store could not be saved by the end.
+
 // The game in the desktop window, from the first scene of the build. Exit status 0, or 1 when
 // the content, the scene or the window cannot be started.
 int runGame(const AppOptions& options);

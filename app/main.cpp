@@ -8,6 +8,7 @@
 //   tallowreach check            checks the content; exit status 2 when a file is broken
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 
 #include <string>
 
@@ -16,6 +17,9 @@
 #include "window/window_front_end.h"
 
 int main(int argc, char** argv) {
+    // Past a file size limit a write then fails like any other (and the store says it could
+    // not save) instead of the kernel killing the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App cli{"Tallowreach, a western riding game"};
     cli.set_version_flag("--version", std::string("tallowreach ") + TR_VERSION);
     tr::app::AppOptions options;

@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -72,6 +75,32 @@ fs::path freeSideName(const fs::path& path, std::string_view tag) {
     for (int n = 2; pathExists(candidate) || pathExists(withSuffix(candidate, "-wal")); ++n)
         candidate = fmt::format("{}-{}", base, n);
     return candidate;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
+}
+
+// Writes `bytes` to a new file and syncs it; empty, or what went wrong.
+std::string writeSynced(const fs::path& p, std::string_view bytes) {
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return std::strerror(errno);
+    std::string problem;
+    for (size_t done = 0; done < bytes.size() && problem.empty();) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno != EINTR) problem = std::strerror(errno);
+        if (n > 0) done += static_cast<size_t>(n);
+    }
+    if (problem.empty() && ::fsync(fd) != 0) problem = std::strerror(errno);
+    ::close(fd);
+    if (!problem.empty()) ::unlink(p.c_str());
+    return problem;
 }
 
 bool sameBits(const StoreEntry& a, const StoreEntry& b) {
@@ -235,6 +264,7 @@ class Opener {
         if (!lock(store_->lockFd_, result)) return result;
         tidyUp();
 
+        keepDamagedWal();
         bool existed = pathExists(path_);
         bool wasEmpty = existed && fs::file_size(path_, ec) == 0 && !ec && !pathExists(wal());
         Connection c = connectStore(path_.string(), options_.vfs, options_.busyTimeoutMs);
@@ -253,7 +283,7 @@ class Opener {
                                 path_.string(), c.message));
             case ConnectStatus::Damaged:
             case ConnectStatus::Foreign:
-                return recover(c.message);
+                return recoverOurs(c.message);
             case ConnectStatus::Failed:
                 break;
         }
@@ -268,7 +298,7 @@ class Opener {
                 return adoptReadOnly(std::move(ro), c.message);
             case ConnectStatus::Damaged:
             case ConnectStatus::Foreign:
-                return recover(ro.message);
+                return recoverOurs(ro.message);
             case ConnectStatus::Newer:
                 return fail(StoreOpenError::NewerFormat,
                             fmt::format("progress store {} was {}; leaving it untouched",
@@ -282,6 +312,41 @@ class Opener {
 
   private:
     fs::path wal() const { return withSuffix(path_, "-wal"); }
+
+    // SQLite applies a WAL up to its first damaged frame and ignores every save after it, and
+    // the next checkpoint then wipes them. When whole saves sit past such a break, keep a copy of
+    // the journal aside (synced, before SQLite touches it) and say so.
+    void keepDamagedWal() {
+        if (!pathExists(path_) || !pathExists(wal())) return;
+        std::string bytes = readFile(wal());
+        WalCheck check = checkWal(bytes);
+        if (check.lostCommits == 0) return;
+        fs::path kept = freeSideName(path_, ".damaged-wal-");
+        std::string problem = writeSynced(kept, bytes);
+        if (problem.empty()) syncFolder(path_.parent_path());
+        store_->report_.walKeptAside = problem.empty() ? kept : fs::path();
+        log().error(fmt::format(
+            "progress store {}: its WAL journal is damaged at frame {}; {}{} later save{} in it "
+            "cannot be applied and {} left out; {}",
+            path_.string(), check.brokenAt, check.exact ? "" : "at least ", check.lostCommits,
+            check.lostCommits == 1 ? "" : "s", check.lostCommits == 1 ? "is" : "are",
+            problem.empty() ? "kept a copy of the journal as " + kept.string()
+                            : "could not keep a copy of the journal: " + problem));
+    }
+
+    // A file that cannot be read as a store is repaired only when it was one of ours; anything
+    // else (a text file, another program's database) is refused and left as it is.
+    StoreOpenResult recoverOurs(const std::string& why) {
+        std::string bytes = readFile(path_);
+        bool ours = looksLikeStore(bytes) ||
+                    (pathExists(wal()) && readFile(wal()).find(kTableSql) != std::string::npos);
+        if (!ours)
+            return fail(StoreOpenError::NotAStore,
+                        fmt::format("{} is not a progress store of this game ({}); it was left "
+                                    "as it is: give --store another file, or move this one away",
+                                    path_.string(), why));
+        return recover(why);
+    }
 
     bool load(sqlite3* db, std::string& error, bool& damaged) {
         store_->values_.clear();
@@ -476,14 +541,18 @@ StoreOpenResult KeyValueStore::open(const KeyValueStoreOptions& options) {
 
 KeyValueStore::~KeyValueStore() {
     if (!pending_.empty()) {
-        commit(nullptr);
-        if (!pending_.empty())
+        if (saveUnsaved() > 0)
             log().error(fmt::format("progress store {}: {} could not be saved and {} lost",
                                     path_.string(), changeCount(pending_.size()),
                                     pending_.size() == 1 ? "is" : "are"));
     }
     dropConnection();
     if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+size_t KeyValueStore::saveUnsaved() {
+    if (!pending_.empty() && persistent()) commit(nullptr);
+    return pending_.size();
 }
 
 const StoreEntry* KeyValueStore::find(std::string_view key) const {

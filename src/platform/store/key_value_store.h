@@ -20,6 +20,8 @@
 #include <unordered_set>
 #include <variant>
 
+#include "platform/store/store_entry.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -28,9 +30,6 @@ namespace tr {
 namespace store_detail {
 class Opener;
 }
-
-// One stored value.
-using StoreEntry = std::variant<int32_t, float, std::string>;
 
 // Where the store file lives when no setting or command-line option says otherwise:
 // $XDG_DATA_HOME/tallowreach/progress.db when XDG_DATA_HOME is an absolute path, else
@@ -53,6 +52,7 @@ enum class StoreOpenError {
     CannotOpen,     // the file or its folder cannot be created or read at all
     NewerFormat,    // written by a newer build of the game; left untouched
     Unrecoverable,  // damaged, and the repair could not be completed; the file is untouched
+    NotAStore,      // the file is something else (a text file, another program's database)
 };
 
 // What open() found and did, for the log and for the app's own messages.
@@ -62,6 +62,9 @@ struct StoreOpenReport {
     bool readOnly = false;             // the file can be read but not written; sets stay in memory
     std::filesystem::path movedAside;  // where the damaged file was kept (recovered only)
     size_t carriedOver = 0;            // entries carried into the repaired store
+    // A copy of a WAL journal that held saves SQLite could not apply (a damaged frame), kept
+    // before the store went on without them; empty when there was none.
+    std::filesystem::path walKeptAside;
 };
 
 class KeyValueStore;
@@ -103,6 +106,9 @@ class KeyValueStore {
 
     // Keys whose latest value is not on disk yet.
     size_t unsavedCount() const { return pending_.size(); }
+    // Tries once more to save what is unsaved (a program about to end calls it); returns how
+    // many changes are still not on disk.
+    size_t saveUnsaved();
     size_t size() const { return values_.size(); }
     // Calls f(key, value) for every entry, in no particular order.
     void forEach(const std::function<void(std::string_view, const StoreEntry&)>& f) const;

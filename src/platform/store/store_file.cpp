@@ -78,25 +78,33 @@ enum class Holds { Nothing, Store, Other, NewerStore, Unreadable };
 struct Schema {
     Holds holds = Holds::Unreadable;
     int64_t version = 0;
+    int64_t applicationId = 0;
     int code = SQLITE_OK;  // when unreadable
     std::string message;
 };
 
 // Looks at what the database holds (the store's table, nothing at all, or something else)
-// without writing anything.
+// without writing anything. A file is taken for a store only on firm evidence: our application
+// id and the store's table, or (a file written before the id was set) no id, the format number
+// 1 and exactly the one table this build creates, with the very statement it creates it with.
 Schema probeSchema(sqlite3* db) {
     Schema out;
     size_t entries = 0;
     bool hasTable = false;
+    std::string tableSql;
     {
         sqlite3_stmt* raw = nullptr;
-        int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema", -1, &raw, nullptr);
+        int rc = sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_schema", -1, &raw, nullptr);
         StmtPtr s(raw);
         if (rc == SQLITE_OK) {
             while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
                 const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+                const auto* q = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 1));
                 ++entries;
-                hasTable = hasTable || (t && std::string_view(t) == "kv");
+                if (t && std::string_view(t) == "kv") {
+                    hasTable = true;
+                    tableSql = q ? q : "";
+                }
             }
         }
         if (rc != SQLITE_DONE) {
@@ -105,29 +113,52 @@ Schema probeSchema(sqlite3* db) {
             return out;
         }
     }
-    if (int rc = queryInt(db, "PRAGMA user_version", out.version); rc != SQLITE_OK) {
+    int rc = queryInt(db, "PRAGMA user_version", out.version);
+    if (rc == SQLITE_OK) rc = queryInt(db, "PRAGMA application_id", out.applicationId);
+    if (rc != SQLITE_OK) {
         out.code = rc;
         out.message = "reading the format number: " + describe(db, rc);
         return out;
     }
-    if (!hasTable) {
-        out.holds = entries == 0 && out.version == 0 ? Holds::Nothing : Holds::Other;
-        if (out.holds == Holds::Other)
-            out.message = fmt::format("not a progress store ({} schema entries, format number {})",
-                                      entries, out.version);
+    const bool ourId = out.applicationId == kApplicationId;
+    auto other = [&](std::string why) {
+        out.holds = Holds::Other;
+        out.message = fmt::format("{}: {} schema entries, format number {}, application id {:#x}",
+                                  why, entries, out.version, out.applicationId);
+        return out;
+    };
+    if (out.applicationId != 0 && !ourId) return other("another program's application id");
+    if (entries == 0) {
+        if (out.version != 0 && !ourId) return other("an empty database with a format number");
+        out.holds = Holds::Nothing;
         return out;
     }
-    // The table must have the store's columns.
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv LIMIT 0", -1, &raw, nullptr);
-    StmtPtr s(raw);
-    if (rc != SQLITE_OK) {
-        out.holds = isDamageCode(rc) ? Holds::Unreadable : Holds::Other;
-        out.code = rc;
-        out.message = fmt::format("not a progress store: {}", describe(db, rc));
-        return out;
+    if (ourId && out.version > kFormatVersion) {
+        out.holds = Holds::NewerStore;
+    } else if (!hasTable) {
+        return other("no store table");
+    } else {
+        // The table must have the store's columns.
+        sqlite3_stmt* raw = nullptr;
+        rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv LIMIT 0", -1, &raw, nullptr);
+        StmtPtr s(raw);
+        if (rc != SQLITE_OK) {
+            if (isDamageCode(rc)) {
+                out.code = rc;
+                out.message = "reading the table: " + describe(db, rc);
+                return out;
+            }
+            return other(fmt::format("not the store's table ({})", describe(db, rc)));
+        }
+        bool exactlyOurs = entries == 1 && tableSql == kTableSql;
+        if (!ourId && !exactlyOurs) return other("not the store's table alone");
+        if (out.version > kFormatVersion)
+            out.holds = Holds::NewerStore;
+        else if (!ourId && out.version != kFormatVersion)
+            return other("the store's table under another format number");
+        else
+            out.holds = Holds::Store;
     }
-    out.holds = out.version > kFormatVersion ? Holds::NewerStore : Holds::Store;
     if (out.holds == Holds::NewerStore)
         out.message =
             fmt::format("written by a newer build of the game (format {}, this build reads {})",
@@ -243,15 +274,15 @@ Connection connectStore(const std::string& path, const std::string& vfs, int bus
     }
     if (rc = exec(db, "PRAGMA synchronous = FULL"); rc != SQLITE_OK)
         return failWith(std::move(c), rc, "setting full sync");
+    const std::string setId = fmt::format("PRAGMA application_id = {}", kApplicationId);
     if (schema.holds == Holds::Nothing) {
-        rc = writeTransaction(db, {"CREATE TABLE kv(key BLOB PRIMARY KEY NOT NULL, type INTEGER "
-                                   "NOT NULL, value NOT NULL) WITHOUT ROWID",
-                                   "PRAGMA user_version = 1"});
+        rc = writeTransaction(db, {kTableSql, "PRAGMA user_version = 1", setId.c_str()});
         if (rc != SQLITE_OK) return failWith(std::move(c), rc, "creating the store");
         c.created = true;
-    } else if (schema.version < kFormatVersion) {
-        rc = writeTransaction(db, {"PRAGMA user_version = 1"});
-        if (rc != SQLITE_OK) return failWith(std::move(c), rc, "writing the format number");
+    } else if (schema.applicationId != kApplicationId) {
+        // A store written before the id was set gets it, so later starts know the file at once.
+        rc = writeTransaction(db, {setId.c_str()});
+        if (rc != SQLITE_OK) return failWith(std::move(c), rc, "writing the application id");
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     c.status = ConnectStatus::Ok;
@@ -280,6 +311,18 @@ Connection connectReadOnly(const std::string& path, const std::string& vfs) {
     Schema schema = probeSchema(c.db.get());
     if (!settle(c, schema)) c.status = ConnectStatus::Ok;  // a store, or an empty file
     return c;
+}
+
+bool looksLikeStore(std::string_view bytes) {
+    if (bytes.size() >= 72) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 68;
+        uint32_t id =
+            (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+        if (id == static_cast<uint32_t>(kApplicationId)) return true;
+        // An intact header naming another program settles it, whatever the pages hold.
+        if (id != 0 && bytes.starts_with(std::string_view("SQLite format 3\0", 16))) return false;
+    }
+    return bytes.find(kTableSql) != std::string_view::npos;
 }
 
 Connection connectPlain(const std::string& path) {

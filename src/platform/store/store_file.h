@@ -6,10 +6,11 @@
 //   type 1: int32, value INTEGER
 //   type 2: float32, value INTEGER holding the float's 32 bits (exact, NaN payloads included)
 //   type 3: text, value BLOB (bytes as given, never read as UTF-8)
-// PRAGMA user_version holds the format number.
+// PRAGMA user_version holds the format number, PRAGMA application_id marks the file as ours.
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,7 +18,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/store/key_value_store.h"
+#include "platform/store/store_entry.h"
 
 namespace tr::store_detail {
 
@@ -25,6 +26,12 @@ constexpr int kTypeInt = 1;
 constexpr int kTypeFloat = 2;
 constexpr int kTypeText = 3;
 constexpr int kFormatVersion = 1;
+// PRAGMA application_id of every store file: "Trkv". Files written before it was set have 0.
+constexpr int32_t kApplicationId = 0x54726b76;
+// The statement that creates the table; SQLite keeps its text in the schema word for word.
+constexpr const char* kTableSql =
+    "CREATE TABLE kv(key BLOB PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL) "
+    "WITHOUT ROWID";
 
 struct DbCloser {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -58,6 +65,9 @@ Connection connectStore(const std::string& path, const std::string& vfs, int bus
 // Opens `path` as an immutable read-only snapshot: takes no locks, creates no files. For a
 // file or folder that cannot be written.
 Connection connectReadOnly(const std::string& path, const std::string& vfs);
+// True when the raw bytes of a file that SQLite cannot read as a store still show that it was
+// one: our application id in the header, or the text of the store's table in its schema page.
+bool looksLikeStore(std::string_view fileBytes);
 // Opens any database file plainly (normal locking, no checks): used on scratch copies.
 Connection connectPlain(const std::string& path);
 

@@ -1,5 +1,6 @@
 #include "platform/store/store_salvage.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -121,6 +122,16 @@ std::optional<std::pair<std::string, StoreEntry>> decodeRecord(std::string_view 
     return std::nullopt;
 }
 
+// The WAL's running checksum over `n` bytes (a multiple of 8), in the byte order its magic names.
+void checksum(bool bigEndian, const uint8_t* p, size_t n, uint32_t& s1, uint32_t& s2) {
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+        uint32_t x0 = bigEndian ? be32(p + i) : le32(p + i);
+        uint32_t x1 = bigEndian ? be32(p + i + 4) : le32(p + i + 4);
+        s1 += x0 + s2;
+        s2 += x1 + s1;
+    }
+}
+
 // The pages of a file as SQLite would see them: the main file's whole pages, replaced by the
 // latest committed WAL frame of the same page number.
 class PageImage {
@@ -138,15 +149,6 @@ class PageImage {
     }
 
   private:
-    static void checksum(bool bigEndian, const uint8_t* p, size_t n, uint32_t& s1, uint32_t& s2) {
-        for (size_t i = 0; i + 8 <= n; i += 8) {
-            uint32_t x0 = bigEndian ? be32(p + i) : le32(p + i);
-            uint32_t x1 = bigEndian ? be32(p + i + 4) : le32(p + i + 4);
-            s1 += x0 + s2;
-            s2 += x1 + s1;
-        }
-    }
-
     void readWal(std::string_view wal) {
         const auto* w = reinterpret_cast<const uint8_t*>(wal.data());
         if (wal.size() < 32) return;
@@ -306,9 +308,13 @@ SqlRead readWithSqlite(std::string_view dbBytes, std::string_view walBytes,
 }
 
 std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
+    std::ifstream in(p, std::ios::binary | std::ios::ate);
     if (!in) return {};
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
 }
 
 void overlay(Rows& base, Rows&& top) {
@@ -316,6 +322,59 @@ void overlay(Rows& base, Rows&& top) {
 }
 
 }  // namespace
+
+WalCheck checkWal(std::string_view wal) {
+    WalCheck out;
+    const auto* w = reinterpret_cast<const uint8_t*>(wal.data());
+    if (wal.size() < 32) return out;
+    uint32_t magic = be32(w);
+    uint32_t pageSize = be32(w + 8);
+    if ((magic != 0x377f0682 && magic != 0x377f0683) || !validPageSize(pageSize)) return out;
+    bool bigEndian = magic & 1;
+    uint32_t s1 = 0, s2 = 0;
+    checksum(bigEndian, w, 24, s1, s2);
+    const bool headerSound = s1 == be32(w + 24) && s2 == be32(w + 28);
+    const uint32_t salt1 = be32(w + 16), salt2 = be32(w + 20);
+    const size_t frameSize = 24 + size_t{pageSize};
+    // Each frame is checked on its own, against the checksum stored in the one before it, so
+    // frames past a damaged one can still be told apart from leftovers of an older generation
+    // of the WAL (those carry other salts).
+    const uint8_t* previous = w + 24;
+    bool chainUnbroken = headerSound;
+    bool broken = false;
+    bool brokenFrameCommits = false;
+    for (size_t off = 32, index = 1; off + frameSize <= wal.size(); off += frameSize, ++index) {
+        const uint8_t* f = w + off;
+        const bool current = be32(f + 8) == salt1 && be32(f + 12) == salt2;
+        uint32_t c1 = be32(previous), c2 = be32(previous + 4);
+        checksum(bigEndian, f, 8, c1, c2);
+        checksum(bigEndian, f + 24, pageSize, c1, c2);
+        const bool intact = current && be32(f) != 0 && c1 == be32(f + 16) && c2 == be32(f + 20);
+        const bool commits = be32(f + 4) != 0;
+        previous = f + 16;
+        if (chainUnbroken && intact) {
+            if (commits) out.appliedFrames = static_cast<uint32_t>(index);
+            continue;
+        }
+        if (!broken) {
+            // Leftovers of an older generation end the WAL as much as damage does; either way
+            // only whole frames of this generation that come later count as lost.
+            broken = true;
+            chainUnbroken = false;
+            out.brokenAt = static_cast<uint32_t>(index);
+            brokenFrameCommits = current && commits;
+            // With its header unreadable, neither its own commit mark nor the next frame's
+            // checksum can be read: the count is then a lower bound.
+            out.exact = current;
+            if (!intact) continue;
+        }
+        if (intact && commits) ++out.lostCommits;
+    }
+    // Without a later commit that is whole, the break is the torn end of a save that was cut off.
+    if (out.lostCommits > 0 && brokenFrameCommits) ++out.lostCommits;
+    if (out.lostCommits == 0) out.brokenAt = 0;
+    return out;
+}
 
 Rows scanPages(std::string_view dbBytes, std::string_view walBytes) {
     const auto* d = reinterpret_cast<const uint8_t*>(dbBytes.data());

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/store/key_value_store.h"
+#include "platform/store/store_entry.h"
 
 namespace tr::store_detail {
 
@@ -30,6 +30,16 @@ struct Salvage {
 // only read; SQLite works on copies at `scratch` and `scratch`-wal, removed afterwards.
 Salvage salvage(const std::filesystem::path& db, const std::filesystem::path& wal,
                 const std::filesystem::path& scratch);
+
+// What a look at a WAL journal found: SQLite applies its frames up to the first one that does not
+// check out and ignores the rest, so one damaged frame silently drops every later save.
+struct WalCheck {
+    uint32_t appliedFrames = 0;  // frames SQLite applies (up to the last commit before any break)
+    uint32_t brokenAt = 0;       // 1-based frame where the chain breaks, when saves are lost
+    size_t lostCommits = 0;      // whole saves written after the break, which SQLite will ignore
+    bool exact = true;           // false: the broken frame's header is gone, there may be more
+};
+WalCheck checkWal(std::string_view walBytes);
 
 // The page reader on its own: every row-shaped cell in the pages of `dbBytes`, overlaid by
 // the committed frames of `walBytes` (empty for none). Where one key turns up on several

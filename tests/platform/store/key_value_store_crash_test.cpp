@@ -120,6 +120,8 @@ TEST(KeyValueStoreCrash, AcknowledgedSetsSurviveSigkill) {
         StoreOpenResult r = KeyValueStore::open(o);
         ASSERT_TRUE(r) << r.message;
         ASSERT_FALSE(r.store->openReport().recovered) << "a kill never damages the file";
+        ASSERT_TRUE(r.store->openReport().walKeptAside.empty())
+            << "the cut-off end of a killed save is not taken for a damaged WAL";
         for (uint64_t k = 0; k < kKeys; ++k) {
             const StoreEntry* found = r.store->find(fmt::format("key{}", k));
             std::optional<uint64_t> got = found ? seqOf(*found) : std::nullopt;

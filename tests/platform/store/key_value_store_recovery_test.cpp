@@ -103,8 +103,6 @@ TEST(KeyValueStoreRecovery, DamagedStartsKeepTheFileAsideAndCarryWhatCanBeRead) 
     const size_t all = fixture().size();
     std::vector<Damage> cases = {
         {"empty file", [](auto& p, auto&) { writeBytes(p, ""); }, false, 0},
-        {"not a database",
-         [](auto& p, auto&) { writeBytes(p, std::string(5000, '#') + "hello\n"); }, true, 0},
         {"truncated at 100 bytes",
          [](auto& p, auto&) { writeBytes(p, readBytes(p).substr(0, 100)); }, true, 0},
         {"truncated at half",
@@ -220,26 +218,137 @@ TEST(KeyValueStoreRecovery, NewestValuesComeBackFromTheWal) {
     EXPECT_EQ(r->size(), fixture().size() + 1);
 }
 
-TEST(KeyValueStoreRecovery, AnotherProgramsDatabaseIsKeptAside) {
-    TempDir dir;
-    fs::path path = dir / "progress.db";
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(path.c_str(), &db);
-        sqlite3_exec(db,
-                     "CREATE TABLE photos(id INTEGER PRIMARY KEY, name TEXT); INSERT INTO photos "
-                     "VALUES(1, 'x');",
-                     nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
-    std::string before = readBytes(path);
-    log().clear();
+// A store whose newest `sets` saves live only in its WAL, copied into `into` as a killed run
+// would leave it.
+void killedRunWithSets(const fs::path& path, const fs::path& into, int sets) {
+    writeFixture(path);
     auto s = openAt(path);
-    ASSERT_TRUE(s);
-    EXPECT_TRUE(s->openReport().recovered);
-    EXPECT_EQ(s->size(), 0u);
-    EXPECT_TRUE(readBytes(s->openReport().movedAside) == before);
-    EXPECT_EQ(log().count("not a progress store"), 1);
+    for (int i = 0; i < sets; ++i) s->setInt(fmt::format("new{:04}", i), i);
+    writeBytes(into, readBytes(path));
+    writeBytes(into.string() + "-wal", readBytes(path.string() + "-wal"));
+}
+
+TEST(KeyValueStoreRecovery, SavesPastADamagedWalFrameAreReportedAndTheJournalKept) {
+    constexpr size_t kFrame = 24 + 4096;
+    struct Case {
+        const char* name;
+        int sets;
+        std::function<void(std::string& wal)> damage;
+        bool lost;        // saves are lost and must be reported
+        bool exactCount;  // the line counts them exactly
+    };
+    const std::vector<Case> cases = {
+        {"a flipped byte in frame 33", 100,
+         [](std::string& w) { w[32 + 32 * kFrame + 24 + 100] ^= 0x5a; }, true, true},
+        {"a zeroed header of frame 40", 100,
+         [](std::string& w) { std::fill_n(w.begin() + 32 + 39 * kFrame, 24, '\0'); }, true, false},
+        {"a save cut off half-way (the end of a killed run)", 100,
+         [](std::string& w) { w.resize(w.size() - kFrame / 2); }, false, true},
+        {"a torn last frame", 100, [](std::string& w) { std::fill_n(w.end() - 2000, 2000, '\0'); },
+         false, true},
+        // Past a checkpoint SQLite starts the WAL over; the older frames behind are no loss.
+        {"a WAL started over in front of older frames", 1500, [](std::string&) {}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir, crashed;
+        fs::path copy = crashed / "progress.db";
+        killedRunWithSets(dir / "progress.db", copy, c.sets);
+        std::string wal = readBytes(copy.string() + "-wal");
+        c.damage(wal);
+        writeBytes(copy.string() + "-wal", wal);
+        log().clear();
+        auto r = openAt(copy);
+        ASSERT_TRUE(r);
+        EXPECT_FALSE(r->openReport().recovered);
+        int present = 0;
+        for (int i = 0; i < c.sets; ++i) present += r->hasKey(fmt::format("new{:04}", i));
+        const fs::path kept = r->openReport().walKeptAside;
+        if (!c.lost) {
+            EXPECT_EQ(errorLines(), 0u);
+            EXPECT_TRUE(kept.empty());
+            EXPECT_TRUE(testing::filesNamed(crashed.path(), ".damaged-wal-").empty());
+            continue;
+        }
+        const int missing = c.sets - present;
+        EXPECT_GT(missing, c.sets / 2) << "the damage is early enough to cost most saves";
+        EXPECT_EQ(errorLines(), 1u);
+        if (c.exactCount) {
+            EXPECT_EQ(log().count(fmt::format("{} later saves in it cannot be applied", missing)),
+                      1);
+        } else {
+            EXPECT_EQ(log().count("at least "), 1);
+        }
+        ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(log().count(kept.string()), 1) << "the line names the copy";
+        r.reset();  // the close checkpoints the WAL away; the copy stays
+        EXPECT_TRUE(readBytes(kept) == wal) << "the copy holds the journal as it was found";
+    }
+}
+
+void rawSql(const fs::path& path, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+TEST(KeyValueStoreRecovery, AFileThatIsNotAStoreIsRefusedAndLeftAsItIs) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& path)> make;
+    };
+    const std::vector<Case> cases = {
+        {"a text file", [](auto& p) { writeBytes(p, std::string(5000, '#') + "hello\n"); }},
+        {"another program's database",
+         [](auto& p) {
+             rawSql(p,
+                    "CREATE TABLE photos(id INTEGER PRIMARY KEY, name TEXT); INSERT INTO photos "
+                    "VALUES(1, 'x');");
+         }},
+        {"another program's damaged database",
+         [](auto& p) {
+             rawSql(p,
+                    "CREATE TABLE photos(id INTEGER PRIMARY KEY, name TEXT);"
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500)"
+                    "INSERT INTO photos(name) SELECT printf('photo %d', i) FROM n;");
+             std::string b = readBytes(p);
+             writeBytes(p, b.substr(0, b.size() / 2));
+         }},
+        {"a table like ours under another program's application id",
+         [](auto& p) {
+             rawSql(p,
+                    "CREATE TABLE kv(key BLOB PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value "
+                    "NOT NULL) WITHOUT ROWID; PRAGMA user_version = 1; PRAGMA application_id = 7;");
+         }},
+        {"a kv table of another shape, no application id",
+         [](auto& p) {
+             rawSql(p,
+                    "CREATE TABLE kv(key, type, value); PRAGMA user_version = 1;"
+                    "INSERT INTO kv VALUES('k', 1, 2);");
+         }},
+        {"an empty database of another program",
+         [](auto& p) { rawSql(p, "PRAGMA application_id = 99; VACUUM;"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::path path = dir / "progress.db";
+        c.make(path);
+        std::string before = readBytes(path);
+        log().clear();
+        KeyValueStoreOptions o;
+        o.path = path;
+        StoreOpenResult r = KeyValueStore::open(o);
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.error, StoreOpenError::NotAStore) << r.message;
+        EXPECT_NE(r.message.find("is not a progress store of this game"), std::string::npos)
+            << r.message;
+        EXPECT_EQ(errorLines(), 1u);
+        EXPECT_TRUE(readBytes(path) == before) << "the file is left as it was";
+        EXPECT_TRUE(testing::filesNamed(dir.path(), ".corrupt-").empty());
+        EXPECT_FALSE(testing::fileExists(path.string() + "-wal"));
+    }
 }
 
 TEST(KeyValueStoreRecovery, FailedRepairLeavesTheFileAsItWas) {

@@ -254,6 +254,7 @@ TEST(KeyValueStore, FileHasTheStoreLayout) {
     openAt(dir / "progress.db")->setInt("cash", 1);
     auto path = dir / "progress.db";
     EXPECT_EQ(rawQuery(path, "PRAGMA user_version"), "1");
+    EXPECT_EQ(rawQuery(path, "PRAGMA application_id"), "1416784758") << "0x54726b76, 'Trkv'";
     std::string sql = rawQuery(path, "SELECT sql FROM sqlite_schema WHERE name = 'kv'");
     EXPECT_NE(sql.find("WITHOUT ROWID"), std::string::npos) << sql;
     EXPECT_NE(sql.find("key BLOB PRIMARY KEY"), std::string::npos) << sql;
@@ -262,6 +263,22 @@ TEST(KeyValueStore, FileHasTheStoreLayout) {
     EXPECT_EQ(header[18], 2) << "WAL journal";
     EXPECT_FALSE(testing::fileExists(dir / "progress.db-shm")) << "exclusive locking keeps no -shm";
     EXPECT_FALSE(testing::fileExists(dir / "progress.db-wal")) << "a clean close leaves no WAL";
+}
+
+TEST(KeyValueStore, AStoreWrittenBeforeTheApplicationIdIsStillOurs) {
+    TempDir dir;
+    auto path = dir / "progress.db";
+    rawExec(path,
+            "CREATE TABLE kv(key BLOB PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL) "
+            "WITHOUT ROWID; PRAGMA user_version = 1; INSERT INTO kv VALUES(x'63617368', 1, 40)");
+    log().clear();
+    {
+        auto s = openAt(path);
+        EXPECT_FALSE(s->openReport().recovered);
+        EXPECT_EQ(s->getInt("cash"), 40);
+    }
+    EXPECT_EQ(log().lines().size(), 0u);
+    EXPECT_EQ(rawQuery(path, "PRAGMA application_id"), "1416784758");
 }
 
 TEST(KeyValueStore, OpenCreatesMissingFolders) {
