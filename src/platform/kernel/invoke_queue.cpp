@@ -11,6 +11,7 @@ namespace {
 // Scheduling order is renumbered from 0 once it passes this, leaving room for the calls
 // scheduled while calls fire (no renumbering then).
 constexpr uint32_t kRenumberAt = 0xF0000000u;
+constexpr double kForever = 1e300;
 }  // namespace
 
 uint32_t InvokeQueue::ownerOf(Component& c) {
@@ -40,6 +41,7 @@ uint32_t InvokeQueue::newCall(const Call& k) {
 }
 
 void InvokeQueue::push(const Node& n) {
+    maxDue_ = std::max(maxDue_, n.due);
     size_t i = heap_.size();
     heap_.push_back(n);
     while (i > 0) {
@@ -131,14 +133,13 @@ void InvokeQueue::cancelAll(Component& c) {
 void InvokeQueue::cancel(Component& c, std::string_view op) {
     const uint32_t slot = c.invokeSlot_;
     if (!slot || owners_[slot].pending == 0) return;
-    for (auto* list : {&heap_, &later_})
-        for (const Node& n : *list) {
-            Call& k = calls_[n.call];
-            if (k.owner != slot || dead(k) || k.op->name != op) continue;
-            k.op = nullptr;  // the node keeps its place until it reaches the top
-            --owners_[slot].pending;
-            --live_;
-        }
+    forEachPendingNode([&](const Node& n) {
+        Call& k = calls_[n.call];
+        if (k.owner != slot || dead(k) || k.op->name != op) return;
+        k.op = nullptr;  // the node keeps its place until it reaches the top
+        --owners_[slot].pending;
+        --live_;
+    });
     sweepIfMostlyDead();
 }
 
@@ -146,12 +147,12 @@ bool InvokeQueue::pending(const Component& c, std::string_view op) const {
     const uint32_t slot = c.invokeSlot_;
     if (!slot || owners_[slot].pending == 0) return false;
     if (op.empty()) return true;
-    for (const auto* list : {&heap_, &later_})
-        for (const Node& n : *list) {
-            const Call& k = calls_[n.call];
-            if (k.owner == slot && !dead(k) && k.op->name == op) return true;
-        }
-    return false;
+    bool found = false;
+    forEachPendingNode([&](const Node& n) {
+        const Call& k = calls_[n.call];
+        found = found || (k.owner == slot && !dead(k) && k.op->name == op);
+    });
+    return found;
 }
 
 void InvokeQueue::orphan(Component& c) {
@@ -165,35 +166,48 @@ void InvokeQueue::orphan(Component& c) {
     sweepIfMostlyDead();
 }
 
+void InvokeQueue::fire(const Node& n) {
+    const Call k = calls_[n.call];
+    if (dead(k)) {
+        freeCalls_.push_back(n.call);
+        return;
+    }
+    Owner& o = owners_[k.owner];
+    Component* c = o.c;
+    if (c->dying_ || k.rate <= 0) {
+        --o.pending;
+        --live_;
+        freeCalls_.push_back(n.call);
+        if (c->dying_) return;
+    } else {
+        // The next call is scheduled before this one runs, so the call can cancel it. It keeps
+        // this call's record and waits for the next run.
+        later_.push_back({n.due + k.rate, seq_++, n.call});
+    }
+    k.op->call(*c, Value{});  // may schedule, cancel and make owners: `o` may be stale now
+}
+
 void InvokeQueue::run(double now) {
     if (heap_.empty() || heap_.front().due > now) return;
     running_ = true;
-    while (!heap_.empty() && heap_.front().due <= now) {
-        const Node n = heap_.front();
-        popTop();
-        const Call k = calls_[n.call];
-        Owner& o = owners_[k.owner];
-        if (dead(k) || o.c->dying_) {
-            if (!dead(k)) {
-                --o.pending;
-                --live_;
-            }
-            freeCalls_.push_back(n.call);
-            continue;
+    if (maxDue_ <= now) {
+        // Everything pending is due (a burst scheduled with no delay): one sort, then the calls
+        // in order, rather than a pop per call. Calls not fired yet stay visible to cancel()
+        // and pending() through firing_.
+        firing_.swap(heap_);
+        std::sort(firing_.begin(), firing_.end(), before);
+        for (firingNext_ = 0; firingNext_ < firing_.size();) fire(firing_[firingNext_++]);
+        firing_.clear();
+        firingNext_ = 0;
+    } else {
+        while (!heap_.empty() && heap_.front().due <= now) {
+            const Node n = heap_.front();
+            popTop();
+            fire(n);
         }
-        Component* c = o.c;
-        if (k.rate > 0) {
-            // The next call is scheduled before this one runs, so the call can cancel it. It
-            // keeps this call's record and waits for the next run.
-            later_.push_back({n.due + k.rate, seq_++, n.call});
-        } else {
-            --o.pending;
-            --live_;
-            freeCalls_.push_back(n.call);
-        }
-        k.op->call(*c, Value{});  // may schedule, cancel and make owners: `o` may be stale now
     }
     running_ = false;
+    maxDue_ = heap_.empty() ? -kForever : maxDue_;
     for (const Node& n : later_) push(n);
     later_.clear();
     sweepIfMostlyDead();

@@ -73,11 +73,22 @@ class InvokeQueue {
     void siftDown(size_t i);
     void popTop();
     void rebuild();
+    void fire(const Node& n);
+    // Every node not fired yet: the heap, the side list and the rest of a burst being fired.
+    template <class F>
+    void forEachPendingNode(F&& fn) const {
+        for (const Node& n : heap_) fn(n);
+        for (const Node& n : later_) fn(n);
+        for (size_t i = firingNext_; i < firing_.size(); ++i) fn(firing_[i]);
+    }
     void sweepIfMostlyDead();
     void renumberIfNeeded();
 
     std::vector<Node> heap_;
-    std::vector<Node> later_;  // scheduled while firing: joins the heap after the run
+    std::vector<Node> later_;   // scheduled while firing: joins the heap after the run
+    std::vector<Node> firing_;  // a burst of calls all due at once, sorted, being fired
+    size_t firingNext_ = 0;
+    double maxDue_ = -1e300;  // no pending call is due later (an upper bound)
     std::vector<Call> calls_;
     std::vector<uint32_t> freeCalls_;
     std::vector<Owner> owners_{Owner{}};  // slot 0 is "none"

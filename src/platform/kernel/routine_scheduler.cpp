@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/kernel/component.h"
+#include "platform/kernel/log.h"
 
 namespace tr {
 
@@ -74,6 +75,10 @@ void RoutineScheduler::run(uint64_t frame, double scaledNow, double realNow) {
         r.handle.destroy();
         return true;
     });
+}
+
+void Routine::promise_type::unhandled_exception() {
+    tr::log().error("a routine ended with an exception");
 }
 
 void RoutineScheduler::clear() {

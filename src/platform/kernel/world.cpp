@@ -648,8 +648,4 @@ uint64_t frameNow(World& w) {
 }
 }  // namespace detail
 
-void Routine::promise_type::unhandled_exception() {
-    tr::log().error("a routine ended with an exception");
-}
-
 }  // namespace tr

@@ -251,6 +251,24 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 frames(5),
                                 {"A@1"}},
+                      OrderCase{"ACallCancelsAnotherOfTheSameBurst",
+                                [](Caller& c) {
+                                    c.onA = [](Caller& self) { self.cancelInvoke("B"); };
+                                    c.invoke("A", 0.0f);
+                                    c.invoke("B", 0.0f);
+                                    c.invoke("C", 0.0f);
+                                },
+                                frames(2),
+                                {"A@1", "C@1"}},
+                      OrderCase{"ACallCancelsAnotherDueTheSameFrameWhileOthersWait",
+                                [](Caller& c) {
+                                    c.onA = [](Caller& self) { self.cancelInvoke("B"); };
+                                    c.invoke("C", 100.0f);
+                                    c.invoke("A", 0.0f);
+                                    c.invoke("B", 0.0f);
+                                },
+                                frames(2),
+                                {"A@1"}},
                       OrderCase{"ManyCancelledCallsLeaveTheOrderOfTheRest",
                                 [](Caller& c) {
                                     for (int i = 0; i < 300; ++i)
