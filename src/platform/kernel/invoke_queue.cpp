@@ -194,8 +194,11 @@ void InvokeQueue::run(double now) {
         // Everything pending is due (a burst scheduled with no delay): one sort, then the calls
         // in order, rather than a pop per call. Calls not fired yet stay visible to cancel()
         // and pending() through firing_.
+        // A burst scheduled in one go is usually in order already.
         firing_.swap(heap_);
-        std::sort(firing_.begin(), firing_.end(), before);
+        auto order = [](const Node& a, const Node& b) { return before(a, b); };
+        if (!std::is_sorted(firing_.begin(), firing_.end(), order))
+            std::sort(firing_.begin(), firing_.end(), order);
         for (firingNext_ = 0; firingNext_ < firing_.size();) fire(firing_[firingNext_++]);
         firing_.clear();
         firingNext_ = 0;
@@ -228,7 +231,8 @@ void InvokeQueue::sweepIfMostlyDead() {
 void InvokeQueue::renumberIfNeeded() {
     if (running_ || seq_ < kRenumberAt) return;
     // Sorted by (due, order), the heap stays a heap with its order numbered from 0.
-    std::sort(heap_.begin(), heap_.end(), before);
+    std::sort(heap_.begin(), heap_.end(),
+              [](const Node& a, const Node& b) { return before(a, b); });
     seq_ = 0;
     for (Node& n : heap_) n.seq = seq_++;
 }
