@@ -1,11 +1,16 @@
-// Engine benchmarks: per-frame dispatch, delayed calls and routine resumes.
+// Engine benchmarks: per-frame dispatch, delayed calls and routine resumes, at 100, 1,000 and
+// 10,000 components or pending calls.
 //
-// Goals: a frame over 10,000 enabled components with empty callbacks costs at most 1.5 times
-// a plain loop making the same virtual calls; scheduling and firing a delayed call stays under
-// 100 ns; resuming a routine that waits for the next frame stays under 50 ns.
+// Goals: a frame over enabled components whose callbacks do a little work costs at most 1.5
+// times a plain loop making the same virtual calls on the same components; scheduling and
+// firing a delayed call stays under 100 ns however many others are pending; resuming a routine
+// that waits for the next frame stays under 50 ns.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,22 +20,32 @@
 
 namespace {
 
-constexpr int kCount = 10000;
-
-class Empty : public tr::Component {
+// Callbacks that change the component's state, so neither the engine's walk nor the plain
+// loop can be reduced to nothing by the compiler.
+class Worker : public tr::Component {
   public:
+    uint64_t acc = 1;
     int pings = 0;
+    void onUpdate() override { acc = acc * 3 + 1; }
+    void onLateUpdate() override { acc ^= acc >> 7; }
+    void onGui() override { acc += 5; }
     void Ping() { ++pings; }
 };
 
 void registerTypes() {
     tr::registerPlatformTypes(tr::registry());
-    tr::registry().type<Empty>("BenchEmpty").base<tr::Component>().op("Ping", &Empty::Ping);
+    tr::registry().type<Worker>("BenchWorker").base<tr::Component>().op("Ping", &Worker::Ping);
     tr::log().setEchoToStderr(false);
 }
 
-// The same three per-frame callbacks (per frame, after all updates, GUI) made on the same
-// components by a plain loop: the floor the engine's dispatch is measured against.
+using Clock = std::chrono::steady_clock;
+
+double nsSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+}
+
+// The three per-frame callbacks (per frame, after all updates, GUI) made on the same components
+// by a plain loop: the floor the engine's dispatch is measured against.
 double plainFrameNs(const std::vector<tr::Component*>& comps) {
     auto run = [&] {
         for (auto* c : comps) c->onUpdate();
@@ -38,55 +53,102 @@ double plainFrameNs(const std::vector<tr::Component*>& comps) {
         for (auto* c : comps) c->onGui();
         benchmark::ClobberMemory();
     };
-    for (int i = 0; i < 50; ++i) run();
-    auto t0 = std::chrono::steady_clock::now();
-    constexpr int reps = 500;
+    for (int i = 0; i < 20; ++i) run();
+    const int reps = std::max(50, 2000000 / static_cast<int>(comps.size() + 1));
+    auto t0 = Clock::now();
     for (int i = 0; i < reps; ++i) run();
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() /
-           reps;
+    return nsSince(t0) / reps;
 }
 
-// A frame over 10,000 components, as a ratio to the plain loop (goal: at most 1.5).
-void BM_FrameDispatchRatio(benchmark::State& state) {
+uint64_t checksum(const std::vector<tr::Component*>& comps) {
+    uint64_t sum = 0;
+    for (auto* c : comps) sum += static_cast<Worker*>(c)->acc;
+    return sum;
+}
+
+// A frame over N working components, as a ratio to the plain loop (goal: at most 1.5).
+void BM_FrameDispatch(benchmark::State& state) {
     registerTypes();
+    const int n = static_cast<int>(state.range(0));
     tr::World world;
-    world.time().fixedDeltaTime = 1e9f;
+    world.time().fixedDeltaTime = 1e9f;  // no physics steps: only the three per-frame calls
     std::vector<tr::Component*> comps;
-    for (int i = 0; i < kCount; ++i)
-        comps.push_back(world.createObject("o")->addComponent<Empty>());
-    benchmark::DoNotOptimize(comps.data());
+    for (int i = 0; i < n; ++i) comps.push_back(world.createObject("o")->addComponent<Worker>());
     world.step();
     double plain = plainFrameNs(comps);
-    auto t0 = std::chrono::steady_clock::now();
+    auto t0 = Clock::now();
     int64_t frames = 0;
     for (auto _ : state) {
         world.step();
         ++frames;
     }
-    double engineNs =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() /
-        static_cast<double>(frames);
+    double engineNs = nsSince(t0) / static_cast<double>(frames);
     plain = std::min(plain, plainFrameNs(comps));
+    benchmark::DoNotOptimize(checksum(comps));
     state.counters["engine_ns"] = engineNs;
     state.counters["plain_ns"] = plain;
     state.counters["ratio"] = engineNs / plain;
     state.counters["goal_ratio"] = 1.5;
 }
 
-void BM_DelayedCalls(benchmark::State& state) {
+// A frame with nothing to do but the frame itself, on the same world: subtracted from the
+// delayed-call frames so that the counter is the calls' own cost.
+double emptyFrameNs(tr::World& world) {
+    for (int i = 0; i < 200; ++i) world.step();
+    constexpr int reps = 20000;
+    auto t0 = Clock::now();
+    for (int i = 0; i < reps; ++i) world.step();
+    return nsSince(t0) / reps;
+}
+
+void reportCallCost(benchmark::State& state, double frameNs, double emptyNs, int callsPerFrame) {
+    double perCall = std::max(0.0, frameNs - emptyNs) / callsPerFrame;
+    state.counters["frame_ns"] = frameNs;
+    state.counters["empty_frame_ns"] = emptyNs;
+    state.counters["ns_per_call"] = perCall;
+    state.counters["ratio"] = perCall / 100.0;
+}
+
+// N calls pending far ahead; each frame schedules one more with no delay, which fires in that
+// frame's delayed-call phase: the game's usual load (a few calls due among many waiting).
+void BM_DelayedCallOneDueAmongMany(benchmark::State& state) {
     registerTypes();
+    const int n = static_cast<int>(state.range(0));
     tr::World world;
-    auto* c = world.createObject("o")->addComponent<Empty>();
-    world.step();
+    auto* c = world.createObject("o")->addComponent<Worker>();
+    for (int i = 0; i < n; ++i) c->invoke("Ping", 1e6f + static_cast<float>(i));
+    double empty = emptyFrameNs(world);
+    auto t0 = Clock::now();
+    int64_t frames = 0;
     for (auto _ : state) {
-        for (int i = 0; i < kCount; ++i) c->invoke("Ping", 0.0f);
-        world.step();  // all of them fire here
+        c->invoke("Ping", 0.0f);
+        world.step();
+        ++frames;
     }
+    double frame = nsSince(t0) / static_cast<double>(frames);
+    empty = std::min(empty, emptyFrameNs(world));
     benchmark::DoNotOptimize(c->pings);
-    state.counters["ns_per_call"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["goal_ns"] = 100;
+    reportCallCost(state, frame, empty, 1);
+}
+
+// N calls scheduled with no delay, all firing in the next frame.
+void BM_DelayedCallsAllDue(benchmark::State& state) {
+    registerTypes();
+    const int n = static_cast<int>(state.range(0));
+    tr::World world;
+    auto* c = world.createObject("o")->addComponent<Worker>();
+    double empty = emptyFrameNs(world);
+    auto t0 = Clock::now();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < n; ++i) c->invoke("Ping", 0.0f);
+        world.step();
+        ++frames;
+    }
+    double frame = nsSince(t0) / static_cast<double>(frames);
+    empty = std::min(empty, emptyFrameNs(world));
+    benchmark::DoNotOptimize(c->pings);
+    reportCallCost(state, frame, empty, n);
 }
 
 class Looper : public tr::Component {
@@ -102,20 +164,26 @@ class Looper : public tr::Component {
 
 void BM_RoutineResume(benchmark::State& state) {
     registerTypes();
+    const int n = static_cast<int>(state.range(0));
     tr::World world;
     auto* c = world.createObject("o")->addComponent<Looper>();
-    for (int i = 0; i < kCount; ++i) c->startRoutine(c->loop());
+    for (int i = 0; i < n; ++i) c->startRoutine(c->loop());
     world.step();
     for (auto _ : state) world.step();
+    double perResume = static_cast<double>(state.iterations()) * n;
     state.counters["ns_per_resume"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kCount,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        benchmark::Counter(perResume, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["goal_ns"] = 50;
 }
 
 }  // namespace
 
-BENCHMARK(BM_FrameDispatchRatio)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DelayedCalls)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RoutineResume)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameDispatch)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DelayedCallOneDueAmongMany)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DelayedCallsAllDue)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoutineResume)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -34,6 +34,7 @@ struct FieldCodec<AnimatorTransition> {
 
 class Animator : public Component {
   public:
+    Animator() : Component(Kind::Animator) {}
     // Content: the states (the first is the entry state) and the transitions between them.
     std::vector<std::string> states;
     std::vector<AnimatorTransition> transitions;

@@ -58,7 +58,7 @@ void Component::invokeRepeating(std::string_view op, float delay, float rate) {
 }
 
 void Component::cancelInvoke() {
-    ++invokeEpoch_;
+    world().cancelAllInvokes(*this);
 }
 
 void Component::cancelInvoke(std::string_view op) {

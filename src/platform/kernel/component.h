@@ -80,22 +80,32 @@ class Component : public Referenceable {
     void stopRoutine(RoutineHandle h);
     void stopAllRoutines();
 
+  protected:
+    // What the world must know of a component without asking its C++ type: an animator makes
+    // the world run its animation phase.
+    enum class Kind : uint8_t { Behaviour, Animator };
+    explicit Component(Kind kind) : kind_(kind) {}
+
   private:
     friend class World;
     friend class SceneObject;
+    friend class InvokeQueue;
+    friend class RoutineScheduler;
 
     SceneObject* object_ = nullptr;
     mutable const TypeInfo* type_ = nullptr;
-    uint64_t seq_ = 0;          // creation order
-    uint32_t invokeEpoch_ = 0;  // bumped by cancelInvoke()
-    uint32_t pendingInvokes_ = 0;
+    uint64_t seq_ = 0;              // creation order
+    uint32_t invokeSlot_ = 0;       // the invoke queue's slot for this component; 0 for none
+    uint32_t runningRoutines_ = 0;  // started and not stopped
+    uint32_t index_ = 0;            // place in the world's component list, once created
+    Kind kind_ = Kind::Behaviour;
     bool enabled_ = true;
     bool created_ = false;  // onCreate ran
     bool live_ = false;     // onEnable ran and onDisable has not
     bool started_ = false;
     bool startQueued_ = false;
+    bool destroyQueued_ = false;  // in the world's list of component destroys
     bool dying_ = false;
-    uint32_t index_ = 0;  // place in the world's component list
 };
 
 }  // namespace tr

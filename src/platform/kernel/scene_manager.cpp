@@ -29,9 +29,7 @@ std::shared_ptr<SceneLoad> SceneManager::loadAsync(std::string_view name) {
         load->isDone = true;
         return load;
     }
-    if (pending_)
-        world_.log().infof("scene load: '{}' replaces the pending load of '{}'", name,
-                           pending_->name);
+    supersede(name);
     load->framesLeft = std::max(1, loadFrames);
     pending_ = load;
     return load;
@@ -55,7 +53,7 @@ bool SceneManager::loadNow(std::string_view name) {
         world_.log().errorf("scene load: no scene named '{}' in the build", name);
         return false;
     }
-    if (std::string_view(world_.phase()) != "idle") {
+    if (world_.phase() != FramePhase::Idle) {
         // Inside a frame: replace at this frame's end, like any load.
         auto load = loadAsync(name);
         load->framesLeft = 1;
@@ -65,6 +63,8 @@ bool SceneManager::loadNow(std::string_view name) {
     return activate(std::string(name));
 }
 
+// Every load that is going ahead (loadAsync, loadNow between frames or inside one) comes here
+// first: a pending load it replaces ends as done and failed, at once.
 void SceneManager::supersede(std::string_view by) {
     if (!pending_) return;
     world_.log().infof("scene load: '{}' replaces the pending load of '{}'", by, pending_->name);

@@ -35,8 +35,8 @@ class SceneManager {
     bool hasScene(std::string_view name) const;
 
     // Starts loading; the returned load reports progress. An unknown name or index logs one
-    // line and returns a load that has failed. A newer request (or loadNow) replaces a pending
-    // one, which then reads done and failed.
+    // line and returns a load that has failed (a pending load goes on). A newer request that
+    // goes ahead (or loadNow) replaces a pending one, which at once reads done and failed.
     std::shared_ptr<SceneLoad> loadAsync(std::string_view name);
     std::shared_ptr<SceneLoad> loadAsync(int buildIndex);
     // Replaces the current scene at once (start-up, tests, the console).

@@ -111,10 +111,8 @@ bool SceneObject::survivesSceneLoad() const {
 void SceneObject::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component* raw = c.get();
-    if (auto* a = dynamic_cast<Animator*>(raw)) {
-        if (!animator_) animator_ = a;
-        ++world_.animators_;
-    }
+    if (raw->kind_ == Component::Kind::Animator && !animator_)
+        animator_ = static_cast<Animator*>(raw);
     components_.push_back(std::move(c));
     world_.componentAttached(*raw);
 }

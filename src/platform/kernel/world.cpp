@@ -16,6 +16,34 @@ namespace {
 constexpr double kTimeSlack = 1e-7;
 }  // namespace
 
+const char* phaseName(FramePhase p) {
+    switch (p) {
+        case FramePhase::Idle:
+            return "idle";
+        case FramePhase::Start:
+            return "start";
+        case FramePhase::Physics:
+            return "physics";
+        case FramePhase::Update:
+            return "update";
+        case FramePhase::DelayedCalls:
+            return "delayed calls";
+        case FramePhase::Routines:
+            return "routines";
+        case FramePhase::Animation:
+            return "animation";
+        case FramePhase::LateUpdate:
+            return "late update";
+        case FramePhase::Gui:
+            return "gui";
+        case FramePhase::EndOfFrame:
+            return "end of frame";
+        case FramePhase::Teardown:
+            return "teardown";
+    }
+    return "?";
+}
+
 World::World(WorldOptions options)
     : types_(options.types ? options.types : &registry()),
       random_(options.seed),
@@ -30,11 +58,9 @@ World::World(WorldOptions options)
 
 World::~World() {
     // Tear down like quitting the game: every object's deactivation and destruction callbacks.
-    phase_ = "teardown";
+    phase_ = FramePhase::Teardown;
     for (auto* o : roots()) markDying(*o);
     finishDestroys();
-    for (auto& r : routines_)
-        if (r.handle) r.handle.destroy();
     routines_.clear();
     systemOrder_.clear();
     systems_.clear();
@@ -78,10 +104,10 @@ void World::step(double unscaledSeconds) {
     time_.deltaTime = static_cast<float>(scaled);
     time_.time += scaled;
 
-    phase_ = "start";
+    phase_ = FramePhase::Start;
     runStarts();
 
-    phase_ = "physics";
+    phase_ = FramePhase::Physics;
     fixedAccumulator_ += scaled;
     const float frameDelta = time_.deltaTime;
     while (fixedAccumulator_ + kTimeSlack >= time_.fixedDeltaTime && time_.fixedDeltaTime > 0) {
@@ -94,36 +120,37 @@ void World::step(double unscaledSeconds) {
     }
     time_.deltaTime = frameDelta;
 
-    phase_ = "start";
+    phase_ = FramePhase::Start;
     runStarts();
 
-    phase_ = "update";
+    phase_ = FramePhase::Update;
     forEachRunnable([](Component& c) { c.onUpdate(); });
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->frameStep(time_.deltaTime);
 
-    phase_ = "delayed calls";
-    runInvokes();
+    phase_ = FramePhase::DelayedCalls;
+    invokes_.run(time_.time + kTimeSlack);
 
-    phase_ = "routines";
-    runRoutines();
+    phase_ = FramePhase::Routines;
+    routines_.run(time_.frameCount, time_.time + kTimeSlack,
+                  time_.realtimeSinceStartup + kTimeSlack);
 
-    phase_ = "animation";
+    phase_ = FramePhase::Animation;
     if (animators_ > 0)
         forEachRunnable([](Component& c) {
             Animator* a = c.object().animator();
             if (a && a->enabled()) c.onAnimatorUpdate();
         });
 
-    phase_ = "late update";
+    phase_ = FramePhase::LateUpdate;
     forEachRunnable([](Component& c) { c.onLateUpdate(); });
 
-    phase_ = "gui";
+    phase_ = FramePhase::Gui;
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->beforeGui();
     forEachRunnable([](Component& c) { c.onGui(); });
 
-    phase_ = "end of frame";
+    phase_ = FramePhase::EndOfFrame;
     endOfFrame();
-    phase_ = "idle";
+    phase_ = FramePhase::Idle;
 }
 
 void World::runStarts() {
@@ -154,7 +181,39 @@ void World::createComponent(Component& c) {
     c.seq_ = seq_++;
     c.index_ = static_cast<uint32_t>(components_.size());
     components_.push_back({&c, false});
+    if (c.kind_ == Component::Kind::Animator) ++animators_;
     c.onCreate();
+}
+
+// The one way out of the world for a component, whether it is destroyed itself, goes with its
+// object, or belongs to a build thrown away: afterwards nothing the world keeps points at it.
+// Only a created component has a place in the per-frame list (index_ means nothing before).
+void World::retire(Component& c) {
+    routines_.stopAll(c);
+    invokes_.orphan(c);
+    if (c.startQueued_) {
+        c.startQueued_ = false;
+        std::erase(startQueue_, &c);
+    }
+    if (c.destroyQueued_) {
+        c.destroyQueued_ = false;
+        std::erase(componentDestroyQueue_, &c);
+    }
+    if (c.created_) {
+        components_[c.index_] = {nullptr, false};
+        slotsFreed_ = true;
+        if (c.kind_ == Component::Kind::Animator) --animators_;
+    }
+    if (c.object_ && c.object_->animator_ == &c) c.object_->animator_ = nullptr;
+}
+
+void World::dropDyingFromStartQueue() {
+    // One pass for everything going at once, so that retire() has nothing left to search.
+    std::erase_if(startQueue_, [](Component* c) {
+        if (!c->dying_) return false;
+        c->startQueued_ = false;
+        return true;
+    });
 }
 
 void World::setLive(Component& c, bool live) {
@@ -200,7 +259,8 @@ void World::runActivationCallbacks(const std::vector<SceneObject*>& changed) {
                 if (cur->activeInHierarchy_ && c->enabled_ && !c->dying_) setLive(*c, true);
             }
         } else {
-            for (size_t i = 0; i < cur->components_.size(); ++i) stopRoutines(*cur->components_[i]);
+            for (size_t i = 0; i < cur->components_.size(); ++i)
+                routines_.stopAll(*cur->components_[i]);
             for (size_t i = 0; i < cur->components_.size() && !cur->activeInHierarchy_; ++i) {
                 Component* c = cur->components_[i].get();
                 if (!c->dying_) setLive(*c, false);
@@ -303,8 +363,7 @@ void World::discardBuilt(const std::vector<SceneObject*>& roots) {
     for (size_t i = 0; i < tree.size(); ++i)
         for (auto* ch : tree[i]->children_) tree.push_back(ch);
     for (SceneObject* o : tree)
-        for (auto& c : o->components_)
-            if (dynamic_cast<Animator*>(c.get())) --animators_;
+        for (auto& c : o->components_) retire(*c);
     const std::unordered_set<SceneObject*> gone(tree.begin(), tree.end());
     std::erase_if(owned_,
                   [&](const std::unique_ptr<SceneObject>& p) { return gone.count(p.get()) > 0; });
@@ -345,7 +404,7 @@ void World::markDying(SceneObject& o) {
     for (SceneObject* cur : tree) {
         cur->dying_ = true;
         for (auto& c : cur->components_) {
-            stopRoutines(*c);
+            routines_.stopAll(*c);
             c->dying_ = true;
             setRunnable(*c, false);
         }
@@ -368,9 +427,10 @@ void World::destroy(SceneObject* obj, float delay) {
 
 void World::destroy(Component* c) {
     if (!c || c->dying_) return;
-    stopRoutines(*c);
+    routines_.stopAll(*c);
     c->dying_ = true;
     setRunnable(*c, false);
+    c->destroyQueued_ = true;
     componentDestroyQueue_.push_back(c);
 }
 
@@ -389,12 +449,12 @@ void World::finishDestroys() {
         }
     }
     bool freedAny = false;
-    bool componentsRemoved = false;
     std::vector<std::unique_ptr<Component>> doomed;
     // Destruction callbacks may destroy more; keep going until nothing is queued.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         std::vector<Component*> comps;
         comps.swap(componentDestroyQueue_);
+        for (Component* c : comps) c->destroyQueued_ = false;
         for (Component* c : comps) {
             if (c->object_->dying_) continue;  // goes with its object
             if (c->live_) {
@@ -403,18 +463,17 @@ void World::finishDestroys() {
             }
             if (c->created_) c->onDestroy();
         }
+        dropDyingFromStartQueue();
         for (Component* c : comps) {
             if (c->object_->dying_) continue;
             SceneObject& o = *c->object_;
             auto it = std::find_if(o.components_.begin(), o.components_.end(),
                                    [&](auto& p) { return p.get() == c; });
             if (it == o.components_.end()) continue;
-            if (o.animator_ == c) o.animator_ = nullptr;
-            if (dynamic_cast<Animator*>(c)) --animators_;
+            retire(*c);
             doomed.push_back(std::move(*it));  // freed below, once nothing points at it
             o.components_.erase(it);
-            components_[c->index_] = {nullptr, false};
-            componentsRemoved = true;
+            freedAny = true;
         }
 
         std::vector<SceneObject*> roots;
@@ -437,22 +496,14 @@ void World::finishDestroys() {
                 sib.erase(std::remove(sib.begin(), sib.end(), root), sib.end());
                 root->parent_ = nullptr;
             }
+            dropDyingFromStartQueue();
             for (SceneObject* o : tree) freeObject(o);
             freedAny = true;
         }
     }
-    if (freedAny || componentsRemoved) {
-        // Everything that goes now is marked dying: forget it in one pass over each list
-        // rather than once per component (a scene of thousands goes at once).
-        auto forget = [](std::vector<Invoke>& list) {
-            for (auto& inv : list)
-                if (inv.owner && inv.owner->dying_) inv.owner = nullptr;
-        };
-        forget(invokes_);
-        forget(invokesLater_);
-        std::erase_if(startQueue_, [](Component* c) { return c->dying_; });
+    if (slotsFreed_) compactComponents();
+    if (freedAny) {
         std::erase_if(objects_, [](SceneObject* o) { return o->freed_; });
-        compactComponents();
         doomed.clear();
         std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& p) { return p->freed_; });
     }
@@ -461,16 +512,13 @@ void World::finishDestroys() {
 void World::freeObject(SceneObject* o) {
     // By index: a system may add another while it hears of this.
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->objectFreed(*o);
-    for (auto& c : o->components_) {
-        Component* raw = c.get();
-        if (dynamic_cast<Animator*>(raw)) --animators_;
-        if (raw->created_) components_[raw->index_] = {nullptr, false};
-    }
+    for (auto& c : o->components_) retire(*c);
     o->children_.clear();
     o->freed_ = true;
 }
 
 void World::compactComponents() {
+    slotsFreed_ = false;
     size_t out = 0;
     for (size_t i = 0; i < components_.size(); ++i) {
         Slot s = components_[i];
@@ -566,74 +614,15 @@ void World::scheduleInvoke(Component& c, std::string_view opName, float delay, f
                      opName);
         return;
     }
-    Invoke inv{time_.time + (delay > 0 ? delay : 0), invokeSeq_++, &c, c.invokeEpoch_, op, rate};
-    ++c.pendingInvokes_;
-    if (inInvokePhase_) {
-        invokesLater_.push_back(inv);
-    } else {
-        if (invokes_.empty() || inv.due < nextDue_) nextDue_ = inv.due;
-        invokes_.push_back(inv);
-    }
+    invokes_.schedule(c, *op, time_.time + (delay > 0 ? delay : 0), rate);
 }
 
 void World::cancelInvokes(Component& c, std::string_view opName) {
-    auto drop = [&](std::vector<Invoke>& list) {
-        for (auto& inv : list)
-            if (inv.owner == &c && inv.op->name == opName) {
-                inv.owner = nullptr;
-                --c.pendingInvokes_;
-            }
-    };
-    drop(invokes_);
-    drop(invokesLater_);
-    drop(firing_);
+    invokes_.cancel(c, opName);
 }
 
 bool World::isInvoking(const Component& c, std::string_view opName) const {
-    auto has = [&](const std::vector<Invoke>& list) {
-        for (auto& inv : list)
-            if (inv.owner == &c && inv.epoch == c.invokeEpoch_ &&
-                (opName.empty() || inv.op->name == opName))
-                return true;
-        return false;
-    };
-    return has(invokes_) || has(invokesLater_) || has(firing_);
-}
-
-void World::runInvokes() {
-    const double now = time_.time + kTimeSlack;
-    if (invokes_.empty() || nextDue_ > now) return;
-    auto notDue = std::partition(invokes_.begin(), invokes_.end(),
-                                 [&](const Invoke& i) { return i.due > now; });
-    firing_.assign(notDue, invokes_.end());
-    invokes_.erase(notDue, invokes_.end());
-    std::sort(firing_.begin(), firing_.end(), [](const Invoke& a, const Invoke& b) {
-        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-    });
-    inInvokePhase_ = true;
-    for (size_t i = 0; i < firing_.size(); ++i) {
-        Invoke inv = firing_[i];
-        Component* c = inv.owner;
-        if (!c) continue;
-        --c->pendingInvokes_;
-        firing_[i].owner = nullptr;
-        if (c->dying_ || inv.epoch != c->invokeEpoch_) continue;
-        if (inv.rate > 0) {
-            // The next call of a repeating one never fires in the same frame.
-            Invoke next = inv;
-            next.due += inv.rate;
-            next.seq = invokeSeq_++;
-            invokesLater_.push_back(next);
-            ++c->pendingInvokes_;
-        }
-        inv.op->call(*c, Value{});
-    }
-    inInvokePhase_ = false;
-    firing_.clear();
-    invokes_.insert(invokes_.end(), invokesLater_.begin(), invokesLater_.end());
-    invokesLater_.clear();
-    nextDue_ = invokes_.empty() ? 0 : invokes_.front().due;
-    for (const auto& inv : invokes_) nextDue_ = std::min(nextDue_, inv.due);
+    return invokes_.pending(c, opName);
 }
 
 // ---------------------------------------------------------------- routines
@@ -648,65 +637,15 @@ RoutineHandle World::startRoutine(Component& c, Routine r) {
         return {};
     }
     h.promise().world = this;
-    uint64_t id = nextRoutineId_++;
-    routines_.push_back({h, &c, id, false});
-    h.resume();
-    if (h.done()) {
-        for (size_t i = routines_.size(); i-- > 0;)
-            if (routines_[i].id == id) {
-                routines_[i].stopped = true;
-                break;
-            }
-    }
-    return {id};
+    return routines_.start(c, h);
 }
 
 void World::stopRoutine(Component& c, RoutineHandle handle) {
-    for (auto& r : routines_)
-        if (r.id == handle.id && r.owner == &c) r.stopped = true;
+    routines_.stop(c, handle);
 }
 
 void World::stopRoutines(Component& c) {
-    for (auto& r : routines_)
-        if (r.owner == &c) r.stopped = true;
-}
-
-void World::runRoutines() {
-    const size_t n = routines_.size();
-    const double scaledNow = time_.time + kTimeSlack;
-    const double realNow = time_.realtimeSinceStartup + kTimeSlack;
-    for (size_t i = 0; i < n; ++i) {
-        if (routines_[i].stopped) continue;
-        Routine::Handle h = routines_[i].handle;
-        RoutineWait& w = h.promise().wait;
-        bool ready = false;
-        switch (w.kind) {
-            case WaitKind::None:
-                ready = true;
-                break;
-            case WaitKind::NextFrame:
-                ready = time_.frameCount > w.frame;
-                break;
-            case WaitKind::ScaledSeconds:
-                ready = w.until <= scaledNow;
-                break;
-            case WaitKind::RealSeconds:
-                ready = w.until <= realNow;
-                break;
-            case WaitKind::Condition:
-                ready = w.condition && w.condition();
-                break;
-        }
-        if (!ready || routines_[i].stopped) continue;
-        w.kind = WaitKind::None;
-        h.resume();
-        if (h.done()) routines_[i].stopped = true;
-    }
-    std::erase_if(routines_, [](RoutineEntry& r) {
-        if (!r.stopped) return false;
-        r.handle.destroy();
-        return true;
-    });
+    routines_.stopAll(c);
 }
 
 namespace detail {
@@ -720,9 +659,5 @@ uint64_t frameNow(World& w) {
     return w.time().frameCount;
 }
 }  // namespace detail
-
-void Routine::promise_type::unhandled_exception() {
-    tr::log().error("a routine ended with an exception");
-}
 
 }  // namespace tr

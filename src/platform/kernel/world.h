@@ -1,6 +1,7 @@
 #pragma once
-// The world: every scene object, the frame loop, time, delayed calls, routines, templates and
-// scenes. Tests build as many small worlds as they like; each object knows its world.
+// The world: every scene object, the frame loop, activation and destroys, time, templates and
+// scenes; delayed calls live in its InvokeQueue and routines in its RoutineScheduler. Tests
+// build as many small worlds as they like; each object knows its world.
 //
 // One frame, in order (docs/engine.md):
 //   before-first-frame calls; physics steps for the scaled time that accumulated (each:
@@ -21,9 +22,11 @@
 #include <vector>
 
 #include "platform/kernel/component.h"
+#include "platform/kernel/invoke_queue.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/random.h"
 #include "platform/kernel/routine.h"
+#include "platform/kernel/routine_scheduler.h"
 #include "platform/kernel/scene_manager.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/template.h"
@@ -49,6 +52,22 @@ class WorldSystem {
     // An object is about to be freed (after its destruction callbacks).
     virtual void objectFreed(SceneObject&) {}
 };
+
+// The part of a frame being run.
+enum class FramePhase : uint8_t {
+    Idle,  // between frames
+    Start,
+    Physics,
+    Update,
+    DelayedCalls,
+    Routines,
+    Animation,
+    LateUpdate,
+    Gui,
+    EndOfFrame,
+    Teardown,  // the world is being destroyed
+};
+const char* phaseName(FramePhase p);
 
 struct WorldOptions {
     double frameLength = 1.0 / 60.0;  // seconds; ignored with a real clock
@@ -84,8 +103,8 @@ class World {
     void runFrames(int n);
     // Runs frames until `seconds` of unscaled time have passed.
     void runSeconds(double seconds);
-    // The phase being run, for diagnostics.
-    const char* phase() const { return phase_; }
+    // The phase being run; Idle between frames.
+    FramePhase phase() const { return phase_; }
 
     // --- objects ---
     // Creates an empty active object at once (its creation callbacks run before this returns).
@@ -164,6 +183,7 @@ class World {
     // --- used by components ---
     void scheduleInvoke(Component& c, std::string_view op, float delay, float rate);
     void cancelInvokes(Component& c, std::string_view op);
+    void cancelAllInvokes(Component& c) { invokes_.cancelAll(c); }
     bool isInvoking(const Component& c, std::string_view op) const;
     RoutineHandle startRoutine(Component& c, Routine r);
     void stopRoutine(Component& c, RoutineHandle h);
@@ -186,26 +206,9 @@ class World {
     friend class SceneObject;
     friend class SceneManager;
 
-    struct Invoke {
-        double due;
-        uint64_t seq;
-        Component* owner;
-        uint32_t epoch;
-        const OperationInfo* op;
-        float rate;
-    };
-    struct RoutineEntry {
-        Routine::Handle handle;
-        Component* owner;
-        uint64_t id;
-        bool stopped;
-    };
-
     void runStarts();
     template <class F>
     void forEachRunnable(F&& fn);
-    void runInvokes();
-    void runRoutines();
     void endOfFrame();
     void propagateActive(SceneObject& o, bool parentActive);
     void collectFlagChanges(SceneObject& o, bool parentActive, std::vector<SceneObject*>& changed);
@@ -216,6 +219,8 @@ class World {
         if (c.created_) components_[c.index_].setRunnable(on);
     }
     void createComponent(Component& c);
+    void retire(Component& c);
+    void dropDyingFromStartQueue();
     void markDying(SceneObject& o);
     void freeObject(SceneObject* o);
     void finishDestroys();
@@ -231,7 +236,7 @@ class World {
     SceneManager scenes_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Audio> audio_;
-    const char* phase_ = "idle";
+    FramePhase phase_ = FramePhase::Idle;
 
     std::vector<std::unique_ptr<SceneObject>> owned_;  // every object, including detached builds
     std::vector<SceneObject*> objects_;                // objects in the scene, creation order
@@ -258,19 +263,12 @@ class World {
         Ref<SceneObject> obj;
     };
     std::vector<DelayedDestroy> delayedDestroys_;
-    // Pending calls, unordered; the due ones are sorted by (due time, scheduling order) when
-    // they fire. Scheduling is a push; a frame with nothing due costs one comparison.
-    std::vector<Invoke> invokes_;
-    std::vector<Invoke> invokesLater_;  // scheduled while calls are firing: wait for the next frame
-    std::vector<Invoke> firing_;
-    double nextDue_ = 0;
-    bool inInvokePhase_ = false;
-    std::vector<RoutineEntry> routines_;
-    uint64_t nextRoutineId_ = 1;
+    InvokeQueue invokes_;
+    RoutineScheduler routines_;
+    bool slotsFreed_ = false;  // components_ has null slots to compact at the end of the frame
     uint64_t seq_ = 1;
-    uint64_t invokeSeq_ = 1;
     double fixedAccumulator_ = 0;
-    int animators_ = 0;  // live Animator components; the animation phase is skipped at 0
+    int animators_ = 0;  // created animators; the animation phase is skipped at 0
 
     std::unordered_map<std::string, std::shared_ptr<Template>> templates_;
     std::function<std::shared_ptr<Template>(std::string_view)> templateLoader_;

@@ -201,26 +201,174 @@ TEST_F(Lifecycle, SurvivorsKeepThroughSceneLoad) {
     EXPECT_EQ(world.find("Gone"), nullptr);
 }
 
-TEST_F(Lifecycle, ANewerLoadReplacesAPendingOne) {
+// A pending load of A is replaced by a load of B; whoever waits on A (the splash's loading
+// bar) must see it end as failed, and B must be the scene in the end.
+struct SupersedeCase {
+    const char* name;
+    std::function<void(World&, Recorder& driver)> replace;
+};
+
+class SupersedeTable : public EngineTest, public ::testing::WithParamInterface<SupersedeCase> {};
+
+TEST_P(SupersedeTable, TheOlderLoadEndsFailedAndTheNewerLoads) {
     for (const char* n : {"A", "B"})
         world.scenes().addScene(
             n, std::make_shared<CodeScene>([n](World& w, std::vector<SceneObject*>& roots) {
                 roots.push_back(w.createDetached(std::string("In") + n));
             }));
+    Recorder* driver = make("Driver");
+    driver->object().dontDestroyOnLoad();
     auto first = world.scenes().loadAsync("A");
-    world.scenes().loadNow("B");
+    world.step();  // under way, not done
+    ASSERT_FALSE(first->isDone);
+    GetParam().replace(world, *driver);
     EXPECT_TRUE(first->isDone);
     EXPECT_TRUE(first->failed);
     world.runFrames(5);
+    EXPECT_TRUE(first->failed);
     EXPECT_EQ(world.scenes().activeName(), "B");
     EXPECT_NE(world.find("InB"), nullptr);
+    EXPECT_EQ(world.find("InA"), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SupersedeTable,
+    ::testing::Values(
+        SupersedeCase{"AsyncThenAsync",
+                      [](World& w, Recorder&) { EXPECT_FALSE(w.scenes().loadAsync("B")->failed); }},
+        SupersedeCase{"AsyncThenNow",
+                      [](World& w, Recorder&) { EXPECT_TRUE(w.scenes().loadNow("B")); }},
+        SupersedeCase{"AsyncThenNowInsideAFrame",
+                      [](World& w, Recorder& driver) {
+                          driver.onUpdateDo = [](Recorder& self) {
+                              self.onUpdateDo = nullptr;
+                              EXPECT_TRUE(self.world().scenes().loadNow("B"));
+                          };
+                          w.step();
+                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Lifecycle, UnknownSceneFailsWithOneLine) {
     auto load = world.scenes().loadAsync("Nowhere");
     EXPECT_TRUE(load->failed);
     EXPECT_EQ(tr::log().count("no scene named 'Nowhere'"), 1);
 }
+
+// A scene whose build fails after making its roots: what it built is thrown away.
+class FailingScene : public SceneSource {
+  public:
+    explicit FailingScene(std::function<void(World&, std::vector<SceneObject*>&)> fill)
+        : fill_(std::move(fill)) {}
+    bool build(World& w, std::vector<SceneObject*>& roots) const override {
+        fill_(w, roots);
+        return false;
+    }
+
+  private:
+    std::function<void(World&, std::vector<SceneObject*>&)> fill_;
+};
+
+// A template whose build fails half way, like a content template with a bad field.
+class FailingTemplate : public Template {
+  public:
+    explicit FailingTemplate(Journal& journal) : Template("Broken"), journal_(journal) {}
+    SceneObject* build(World& w) const override {
+        SceneObject* root = w.createDetached("Gone");
+        auto* r = root->addComponent<Recorder>();
+        r->journal = &journal_;
+        r->invoke("Ping", 0.1f);
+        w.discardBuilt(*root);
+        return nullptr;
+    }
+
+  private:
+    Journal& journal_;
+};
+
+// A component named "Gone" that never was active leaves the world by one of its ways out. It
+// gets no callback, its pending call never fires, and the component made before it (the
+// world's first) keeps its per-frame calls.
+struct ExitCase {
+    const char* name;
+    bool firstComponent;  // a live component made before the one that goes
+    std::function<void(World&, Journal&)> sendAway;
+};
+
+class ComponentExitTable : public EngineTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ComponentExitTable, LeavesNothingBehind) {
+    Recorder* first = GetParam().firstComponent ? make("First") : nullptr;
+    world.step();
+    GetParam().sendAway(world, journal);
+    world.runSeconds(1.0);
+    if (first) {
+        EXPECT_EQ(static_cast<uint64_t>(first->updates), world.time().frameCount);
+    }
+    for (const auto& line : journal) EXPECT_NE(line.rfind("Gone.", 0), 0u) << line;
+}
+
+Recorder* goneRecorder(SceneObject& o, Journal& journal) {
+    auto* r = o.addComponent<Recorder>();
+    r->journal = &journal;
+    r->invoke("Ping", 0.1f);
+    return r;
+}
+
+SceneObject* hiddenObject(World& w) {
+    SceneObject* o = w.createObject("Gone");
+    o->setActive(false);
+    return o;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ComponentExitTable,
+    ::testing::Values(
+        ExitCase{"DestroyComponentOfObjectNeverActive", true,
+                 [](World& w, Journal& j) { w.destroy(goneRecorder(*hiddenObject(w), j)); }},
+        ExitCase{"DestroyComponentOfObjectNeverActiveInEmptyWorld", false,
+                 [](World& w, Journal& j) { w.destroy(goneRecorder(*hiddenObject(w), j)); }},
+        ExitCase{"DestroyObjectNeverActive", true,
+                 [](World& w, Journal& j) {
+                     SceneObject* o = hiddenObject(w);
+                     goneRecorder(*o, j);
+                     w.destroy(o);
+                 }},
+        ExitCase{"DestroyComponentInBuildThenActivate", true,
+                 [](World& w, Journal& j) {
+                     SceneObject* root = w.createDetached("Gone");
+                     w.destroy(goneRecorder(*root, j));
+                     w.activateBuilt(*root);
+                 }},
+        ExitCase{"DestroyComponentInBuildThenDiscard", true,
+                 [](World& w, Journal& j) {
+                     SceneObject* root = w.createDetached("Gone");
+                     w.destroy(goneRecorder(*root, j));
+                     w.discardBuilt(*root);
+                 }},
+        ExitCase{"DiscardBuildWithPendingCall", true,
+                 [](World& w, Journal& j) {
+                     SceneObject* root = w.createDetached("Gone");
+                     goneRecorder(*w.createDetached("Gone", root), j);
+                     goneRecorder(*root, j);
+                     w.discardBuilt(*root);
+                 }},
+        ExitCase{"FailedTemplateBuildWithPendingCall", true,
+                 [](World& w, Journal& j) {
+                     FailingTemplate broken(j);
+                     EXPECT_EQ(w.instantiate(broken), nullptr);
+                 }},
+        ExitCase{"FailedSceneBuildWithPendingCall", true,
+                 [](World& w, Journal& j) {
+                     w.scenes().addScene("Broken",
+                                         std::make_shared<FailingScene>(
+                                             [&j](World& w2, std::vector<SceneObject*>& roots) {
+                                                 SceneObject* root = w2.createDetached("Gone");
+                                                 goneRecorder(*root, j);
+                                                 roots.push_back(root);
+                                             }));
+                     EXPECT_FALSE(w.scenes().loadNow("Broken"));
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Lifecycle, FindSeesActiveObjectsOnlyChildLookupSeesAll) {
     SceneObject* root = world.createObject("Root");

@@ -154,6 +154,135 @@ TEST_F(TimeTest, CancelledCallsCanBeScheduledAgain) {
     EXPECT_EQ(r->pings, 1);
 }
 
+// Three operations that write "<op>@<frame>" into a shared journal and may run a hook.
+class Caller : public Component {
+  public:
+    Journal* journal = nullptr;
+    std::function<void(Caller&)> onA;
+    void note(const char* op) {
+        journal->push_back(std::string(op) + "@" + std::to_string(world().time().frameCount));
+    }
+    void A() {
+        note("A");
+        if (onA) onA(*this);
+    }
+    void B() { note("B"); }
+    void C() { note("C"); }
+};
+
+struct OrderCase {
+    const char* name;
+    std::function<void(Caller&)> schedule;
+    std::vector<double> frames;  // unscaled frame lengths to run
+    Journal expected;
+};
+
+class InvokeOrderTable : public EngineTest, public ::testing::WithParamInterface<OrderCase> {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        registry()
+            .type<Caller>("Caller")
+            .base<Component>()
+            .op("A", &Caller::A)
+            .op("B", &Caller::B)
+            .op("C", &Caller::C);
+    }
+};
+
+TEST_P(InvokeOrderTable, Fires) {
+    auto* c = world.createObject("C")->addComponent<Caller>();
+    c->journal = &journal;
+    GetParam().schedule(*c);
+    for (double dt : GetParam().frames) world.step(dt);
+    EXPECT_EQ(journal, GetParam().expected);
+}
+
+std::vector<double> frames(int n, double dt = 1.0 / 60) {
+    return std::vector<double>(static_cast<size_t>(n), dt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, InvokeOrderTable,
+    ::testing::Values(OrderCase{"DueTimeThenSchedulingOrder",
+                                [](Caller& c) {
+                                    c.invoke("C", 0.05f);
+                                    c.invoke("A", 0.02f);
+                                    c.invoke("B", 0.02f);
+                                },
+                                {0.1},
+                                {"A@1", "B@1", "C@1"}},
+                      OrderCase{"NearCallFiresFirstAmongFarOnes",
+                                [](Caller& c) {
+                                    for (int i = 0; i < 500; ++i)
+                                        c.invoke("C", 100.0f + static_cast<float>(i));
+                                    c.invoke("B", 0.05f);
+                                    c.invoke("A", 0.01f);
+                                },
+                                frames(6),
+                                {"A@1", "B@3"}},
+                      OrderCase{"ScheduledWhileCallsFireWaitsForTheNextFrame",
+                                [](Caller& c) {
+                                    c.onA = [](Caller& self) { self.invoke("B", 0.0f); };
+                                    c.invoke("A", 0.0f);
+                                },
+                                frames(2),
+                                {"A@1", "B@2"}},
+                      OrderCase{"DueTimeReachedByAccumulatedFramesFiresOnTime",
+                                [](Caller& c) { c.invoke("A", 2.0f); },
+                                frames(121),
+                                {"A@120"}},
+                      OrderCase{"RepeatingCatchesUpOneCallAFrame",
+                                [](Caller& c) { c.invokeRepeating("A", 0.0f, 0.1f); },
+                                {0.3, 1.0 / 60, 1.0 / 60, 1.0 / 60, 1.0 / 60},
+                                {"A@1", "A@2", "A@3", "A@4"}},
+                      OrderCase{"CancelByNameKeepsTheOthers",
+                                [](Caller& c) {
+                                    c.invoke("A", 0.01f);
+                                    c.invoke("B", 0.01f);
+                                    c.cancelInvoke("A");
+                                },
+                                frames(2),
+                                {"B@1"}},
+                      OrderCase{"ACallCancelsItsOwnRepeat",
+                                [](Caller& c) {
+                                    c.onA = [](Caller& self) { self.cancelInvoke("A"); };
+                                    c.invokeRepeating("A", 0.0f, 0.01f);
+                                },
+                                frames(5),
+                                {"A@1"}},
+                      OrderCase{"ACallCancelsAnotherOfTheSameBurst",
+                                [](Caller& c) {
+                                    c.onA = [](Caller& self) { self.cancelInvoke("B"); };
+                                    c.invoke("A", 0.0f);
+                                    c.invoke("B", 0.0f);
+                                    c.invoke("C", 0.0f);
+                                },
+                                frames(2),
+                                {"A@1", "C@1"}},
+                      OrderCase{"ACallCancelsAnotherDueTheSameFrameWhileOthersWait",
+                                [](Caller& c) {
+                                    c.onA = [](Caller& self) { self.cancelInvoke("B"); };
+                                    c.invoke("C", 100.0f);
+                                    c.invoke("A", 0.0f);
+                                    c.invoke("B", 0.0f);
+                                },
+                                frames(2),
+                                {"A@1"}},
+                      OrderCase{"ManyCancelledCallsLeaveTheOrderOfTheRest",
+                                [](Caller& c) {
+                                    for (int i = 0; i < 300; ++i)
+                                        c.invoke("C", 0.01f * static_cast<float>(i));
+                                    c.cancelInvoke();
+                                    for (int i = 0; i < 300; ++i) c.invoke("C", 0.02f);
+                                    c.cancelInvoke("C");
+                                    c.invoke("B", 0.03f);
+                                    c.invoke("A", 0.02f);
+                                },
+                                frames(3),
+                                {"A@2", "B@2"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TimeTest, UnknownOperationIsOneErrorLine) {
     Recorder* r = make("R");
     r->invoke("Pong", 0.1f);
