@@ -20,6 +20,13 @@ bool isAddress(std::string_view s) {
 }
 
 // One expectation being judged: its text for messages, and the usage for errors.
+// "an int", "a float", for lines that name a kind.
+std::string withArticle(std::string_view kind) {
+    const bool vowel =
+        !kind.empty() && std::string_view("aeiou").find(kind[0]) != std::string_view::npos;
+    return fmt::format("{} {}", vowel ? "an" : "a", kind);
+}
+
 struct Expectation {
     Commands& c;
     std::string what;  // the expectation as written, after "expect"
@@ -57,7 +64,17 @@ struct Expectation {
         std::string error;
         if (!compareValues(seen, op, expected, held, error, intsApart))
             return errorResult(fmt::format("cannot check {}: {}", what, error));
-        return held ? pass() : fail(shown.empty() ? showValue(seen) : shown);
+        if (held) return pass();
+        std::string saw = shown.empty() ? showValue(seen) : shown;
+        // A failure that comes from the kinds alone says so: `!= 100.0` on an int entry fails
+        // like `== 100.0` does, and the line should not read as a contradiction.
+        const std::string_view seenKind = valueKind(seen, intsApart);
+        const std::string_view wantKind = valueKind(expected, intsApart);
+        const bool listElement = op == CompareOp::Contains && seen.is_array();
+        if (seenKind != wantKind && !seen.is_null() && !expected.is_null() && !listElement)
+            saw += fmt::format("; {} and {} never compare", withArticle(seenKind),
+                               withArticle(wantKind));
+        return fail(saw);
     }
 
     CommandResult pass() {
