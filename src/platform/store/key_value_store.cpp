@@ -77,16 +77,6 @@ fs::path freeSideName(const fs::path& path, std::string_view tag) {
     return candidate;
 }
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return bytes;
-}
-
 // Writes `bytes` to a new file and syncs it; empty, or what went wrong.
 std::string writeSynced(const fs::path& p, std::string_view bytes) {
     int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -318,7 +308,7 @@ class Opener {
     // the journal aside (synced, before SQLite touches it) and say so.
     void keepDamagedWal() {
         if (!pathExists(path_) || !pathExists(wal())) return;
-        std::string bytes = readFile(wal());
+        std::string bytes = store_detail::readWholeFile(wal());
         WalCheck check = checkWal(bytes);
         if (check.lostCommits == 0) return;
         fs::path kept = freeSideName(path_, ".damaged-wal-");
@@ -337,9 +327,10 @@ class Opener {
     // A file that cannot be read as a store is repaired only when it was one of ours; anything
     // else (a text file, another program's database) is refused and left as it is.
     StoreOpenResult recoverOurs(const std::string& why) {
-        std::string bytes = readFile(path_);
+        std::string bytes = store_detail::readWholeFile(path_);
         bool ours = looksLikeStore(bytes) ||
-                    (pathExists(wal()) && readFile(wal()).find(kTableSql) != std::string::npos);
+                    (pathExists(wal()) &&
+                     store_detail::readWholeFile(wal()).find(kTableSql) != std::string::npos);
         if (!ours)
             return fail(StoreOpenError::NotAStore,
                         fmt::format("{} is not a progress store of this game ({}); it was left "

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <bit>
+#include <fstream>
 #include <initializer_list>
 #include <limits>
 #include <vector>
@@ -382,6 +384,16 @@ LoadOutcome loadRows(sqlite3* db, const std::function<void(std::string&&, StoreE
     out.ok = rc == SQLITE_OK;
     if (!out.ok) out.message = describe(db, rc);
     return out;
+}
+
+std::string readWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
 }
 
 }  // namespace tr::store_detail

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,6 +69,8 @@ Connection connectReadOnly(const std::string& path, const std::string& vfs);
 // True when the raw bytes of a file that SQLite cannot read as a store still show that it was
 // one: our application id in the header, or the text of the store's table in its schema page.
 bool looksLikeStore(std::string_view fileBytes);
+// The whole of a file's bytes; empty when it cannot be read.
+std::string readWholeFile(const std::filesystem::path& path);
 // Opens any database file plainly (normal locking, no checks): used on scratch copies.
 Connection connectPlain(const std::string& path);
 

@@ -307,16 +307,6 @@ SqlRead readWithSqlite(std::string_view dbBytes, std::string_view walBytes,
     return out;
 }
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return bytes;
-}
-
 void overlay(Rows& base, Rows&& top) {
     for (auto& [k, v] : top) base.insert_or_assign(k, std::move(v));
 }
@@ -412,9 +402,9 @@ Rows scanPages(std::string_view dbBytes, std::string_view walBytes) {
 
 Salvage salvage(const fs::path& db, const fs::path& wal, const fs::path& scratch) {
     Salvage out;
-    std::string dbBytes = readAll(db);
+    std::string dbBytes = readWholeFile(db);
     std::error_code ec;
-    std::string walBytes = fs::exists(wal, ec) ? readAll(wal) : std::string();
+    std::string walBytes = fs::exists(wal, ec) ? readWholeFile(wal) : std::string();
     bool hasWal = !walBytes.empty();
 
     SqlRead current = readWithSqlite(dbBytes, walBytes, scratch);

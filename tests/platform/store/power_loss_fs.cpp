@@ -16,6 +16,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/store/store_file.h"
+
 namespace tr::testing {
 
 namespace fs = std::filesystem;
@@ -63,16 +65,6 @@ struct Model {
     std::map<std::string, InodePtr> durableDir;  // the folder's entries as last synced
 };
 Model g_model;
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return bytes;
-}
 
 bool inWatchedDir(const char* path) {
     if (!g_model.armed || !path) return false;
@@ -312,7 +304,7 @@ void PowerLoss::arm(const fs::path& dir) {
         struct stat fst {};
         if (::lstat(e.path().c_str(), &fst) != 0 || !S_ISREG(fst.st_mode)) continue;
         auto inode = std::make_shared<Inode>();
-        inode->durable = readAll(e.path());
+        inode->durable = tr::store_detail::readWholeFile(e.path());
         g_model.live[fst.st_ino] = inode;
         g_model.durableDir[e.path().filename().string()] = inode;
     }

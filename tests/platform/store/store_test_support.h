@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/store/store_file.h"
+
 namespace tr::testing {
 
 namespace fs = std::filesystem;
@@ -41,13 +43,7 @@ class TempDir {
 };
 
 inline std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary | std::ios::ate);
-    if (!in) return {};
-    std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return bytes;
+    return tr::store_detail::readWholeFile(p);
 }
 
 inline void writeBytes(const fs::path& p, std::string_view bytes) {
