@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/store/passthrough_vfs.h"
+
 namespace tr::testing {
 
 namespace {
@@ -61,50 +63,18 @@ int xSync(sqlite3_file* f, int flags) {
     sqlite3_file* r = realOf(f);
     return r->pMethods->xSync(r, flags);
 }
-int xFileSize(sqlite3_file* f, sqlite3_int64* size) {
-    sqlite3_file* r = realOf(f);
-    return r->pMethods->xFileSize(r, size);
-}
-int xLock(sqlite3_file* f, int level) {
-    sqlite3_file* r = realOf(f);
-    return r->pMethods->xLock(r, level);
-}
-int xUnlock(sqlite3_file* f, int level) {
-    sqlite3_file* r = realOf(f);
-    return r->pMethods->xUnlock(r, level);
-}
-int xCheckReservedLock(sqlite3_file* f, int* out) {
-    sqlite3_file* r = realOf(f);
-    return r->pMethods->xCheckReservedLock(r, out);
-}
-int xFileControl(sqlite3_file* f, int op, void* arg) {
-    sqlite3_file* r = realOf(f);
-    return r->pMethods->xFileControl(r, op, arg);
-}
-int xSectorSize(sqlite3_file* f) {
-    sqlite3_file* r = realOf(f);
-    return r->pMethods->xSectorSize(r);
-}
-int xDeviceCharacteristics(sqlite3_file* f) {
-    sqlite3_file* r = realOf(f);
-    return r->pMethods->xDeviceCharacteristics(r);
-}
-int xShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
-    sqlite3_file* r = realOf(f);
-    return r->pMethods->xShmMap(r, region, size, extend, out);
-}
-int xShmLock(sqlite3_file* f, int offset, int n, int flags) {
-    sqlite3_file* r = realOf(f);
-    return r->pMethods->xShmLock(r, offset, n, flags);
-}
-void xShmBarrier(sqlite3_file* f) {
-    sqlite3_file* r = realOf(f);
-    r->pMethods->xShmBarrier(r);
-}
-int xShmUnmap(sqlite3_file* f, int deleteFlag) {
-    sqlite3_file* r = realOf(f);
-    return r->pMethods->xShmUnmap(r, deleteFlag);
-}
+using passthrough::xCheckReservedLock;
+using passthrough::xDeviceCharacteristics;
+using passthrough::xFileControl;
+using passthrough::xFileSize;
+using passthrough::xLock;
+using passthrough::xSectorSize;
+using passthrough::xShmBarrier;
+using passthrough::xShmLock;
+using passthrough::xShmMap;
+using passthrough::xShmUnmap;
+using passthrough::xUnlock;
+
 int xFetch(sqlite3_file* f, sqlite3_int64 off, int n, void** out) {
     sqlite3_file* r = realOf(f);
     return r->pMethods->xFetch(r, off, n, out);
