@@ -169,8 +169,12 @@ void BM_RoutineResume(benchmark::State& state) {
     auto* c = world.createObject("o")->addComponent<Looper>();
     for (int i = 0; i < n; ++i) c->startRoutine(c->loop());
     world.step();
+    auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) world.step();
+    std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - t0;
     double perResume = static_cast<double>(state.iterations()) * n;
+    // A frame with nothing else in it: its whole cost is charged to the resumes.
+    state.counters["ratio"] = took.count() / perResume / 50;
     state.counters["ns_per_resume"] =
         benchmark::Counter(perResume, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["goal_ns"] = 50;
@@ -185,5 +189,5 @@ BENCHMARK(BM_DelayedCallOneDueAmongMany)
     ->Arg(10000)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DelayedCallsAllDue)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RoutineResume)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoutineResume)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

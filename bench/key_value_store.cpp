@@ -104,12 +104,31 @@ double mean(const std::vector<double>& v) {
     return v.empty() ? 0 : s / static_cast<double>(v.size());
 }
 
+// A read comes from the in-memory copy; so does a set that changes nothing (it commits nothing).
+constexpr double kReadGoalNs = 50;
+// A durable set costs at most this much more than a bare prepared upsert on the same disk.
+constexpr double kGoalRatioToBareUpsert = 1.2;
+
+// Runs `op` as the benchmark's loop and reports ns_per_op and ratio = measured / goal (at most 1
+// meets it).
+template <class Op>
+void runAgainstGoal(benchmark::State& state, double goalNs, Op op) {
+    auto t0 = Clock::now();
+    for (auto _ : state) op();
+    std::chrono::duration<double, std::nano> took = Clock::now() - t0;
+    const double perOp =
+        took.count() / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["ns_per_op"] = perOp;
+    state.counters["goal_ns"] = goalNs;
+    state.counters["ratio"] = perOp / goalNs;
+}
+
 void CachedRead(benchmark::State& state) {
     ScratchDir dir;
     auto store = openStore(dir / "progress.db");
     for (int i = 0; i < 200; ++i) store->setInt("Character" + std::to_string(i), i % 2);
     store->setInt("cash", 1200);
-    for (auto _ : state) benchmark::DoNotOptimize(store->getInt("cash", 0));
+    runAgainstGoal(state, kReadGoalNs, [&] { benchmark::DoNotOptimize(store->getInt("cash", 0)); });
 }
 BENCHMARK(CachedRead);
 
@@ -117,7 +136,8 @@ void CachedReadOfText(benchmark::State& state) {
     ScratchDir dir;
     auto store = openStore(dir / "progress.db");
     store->setString("AdLocation", "LevelPause");
-    for (auto _ : state) benchmark::DoNotOptimize(store->getString("AdLocation"));
+    runAgainstGoal(state, kReadGoalNs,
+                   [&] { benchmark::DoNotOptimize(store->getString("AdLocation")); });
 }
 BENCHMARK(CachedReadOfText);
 
@@ -125,7 +145,7 @@ void SetThatChangesNothing(benchmark::State& state) {
     ScratchDir dir;
     auto store = openStore(dir / "progress.db");
     store->setInt("cash", 1200);
-    for (auto _ : state) store->setInt("cash", 1200);
+    runAgainstGoal(state, kReadGoalNs, [&] { store->setInt("cash", 1200); });
 }
 BENCHMARK(SetThatChangesNothing);
 
@@ -162,6 +182,9 @@ void DurableSetAgainstBareUpsert(benchmark::State& state) {
     state.counters["ratio_mean"] = mean(storeUs) / mean(bareUs);
     state.counters["ratio_median"] = percentile(storeUs, 0.5) / percentile(bareUs, 0.5);
     state.counters["bare_normal_locking_mean_us"] = mean(normalUs);
+    // The median: one slow fsync of either side should not decide the comparison.
+    state.counters["ratio"] = percentile(storeUs, 0.5) / percentile(bareUs, 0.5);
+    state.counters["goal_ratio"] = kGoalRatioToBareUpsert;
 }
 BENCHMARK(DurableSetAgainstBareUpsert)
     ->UseManualTime()
