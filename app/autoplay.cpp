@@ -15,6 +15,7 @@
 #include "menus/autoplay/playthrough.h"
 #include "menus/main_menu_manager.h"
 #include "platform/content/content_library.h"
+#include "platform/input.h"
 #include "platform/kernel/world.h"
 #include "platform/store/key_value_store.h"
 
@@ -88,6 +89,8 @@ int runAutoplay(const AppOptions& options, const std::string& savePath) {
     WorldOptions wo;
     wo.seed = options.seed;
     World world(wo);
+    // The playthrough presses no shortcut keys; they stay off unless asked for.
+    world.input().setQaKeys(qaKeysOn(options, false));
     ContentLibrary content(world, findContentRoot(options.contentDir));
     const ContentCheck check = content.loadAndCheck();
     if (!check.ok()) {

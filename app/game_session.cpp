@@ -15,6 +15,7 @@
 #include "platform/console/console.h"
 #include "platform/console/script_runner.h"
 #include "platform/content/content_library.h"
+#include "platform/input.h"
 #include "platform/kernel/world.h"
 #include "platform/store/key_value_store.h"
 #include "window/window_front_end.h"
@@ -34,13 +35,16 @@ struct GameWorld {
 
 // `checkAll`: every scene and template is checked before anything runs (a further world of the
 // same run may skip it: the files were checked moments before).
-GameWorld makeWorld(const AppOptions& options, bool realClock = false, bool checkAll = true) {
+// `qaKeys`: whether the testers' shortcut keys act in this world.
+GameWorld makeWorld(const AppOptions& options, bool qaKeys, bool realClock = false,
+                    bool checkAll = true) {
     registerAllTypes(registry());
     GameWorld g;
     WorldOptions wo;
     wo.seed = options.seed;
     wo.realClock = realClock;
     g.world = std::make_unique<World>(wo);
+    g.world->input().setQaKeys(qaKeys);
     g.content = std::make_unique<ContentLibrary>(*g.world, findContentRoot(options.contentDir));
     if (checkAll)
         g.check = g.content->loadAndCheck();
@@ -150,8 +154,11 @@ void bindConsole(Console& console, StoreHolder& store) {
 
 // The game in a desktop window, on the real clock, from the first scene of the build.
 int runGameInWindow(const AppOptions& options) {
-    GameWorld g = makeWorld(options, true);
+    GameWorld g = makeWorld(options, qaKeysOn(options, false), true);
     if (!g.check.ok()) return refuse(g);
+    // Said aloud, so nobody plays a build whose D key hurts the horse without knowing.
+    if (g.world->input().qaKeys())
+        std::cout << "tallowreach: QA keys on: L clears the level, D hits the horse\n";
     StoreHolder store;
     fs::path path = storePathFor(options, g);
     if (path.empty() || !store.open(path)) {
@@ -184,14 +191,14 @@ void applySettings(const Settings& settings) {
 }
 
 int runCheck(const AppOptions& options) {
-    GameWorld g = makeWorld(options);
+    GameWorld g = makeWorld(options, false);
     if (!g.check.ok()) return refuse(g);
     std::cout << fmt::format("ok ({} scenes, {} templates)\n", g.check.scenes, g.check.templates);
     return 0;
 }
 
 int runConsole(const AppOptions& options, const std::string& file) {
-    GameWorld g = makeWorld(options);
+    GameWorld g = makeWorld(options, qaKeysOn(options, true));
     if (!g.check.ok()) return refuse(g);
     StoreHolder store;
     fs::path path = storePathFor(options, g);
@@ -222,7 +229,8 @@ int runConsole(const AppOptions& options, const std::string& file) {
 
 int runScenarios(const AppOptions& options, const std::vector<std::string>& files) {
     {
-        GameWorld checked = makeWorld(options);  // the content, checked once for all scenarios
+        // The content, checked once for all scenarios.
+        GameWorld checked = makeWorld(options, false);
         if (!checked.check.ok()) return refuse(checked);
     }
     StoreHolder store;
@@ -231,7 +239,7 @@ int runScenarios(const AppOptions& options, const std::vector<std::string>& file
     for (const std::string& file : files) {
         // Each scenario starts from an empty log and a fresh world; the store carries over.
         tr::log().clear();
-        GameWorld g = makeWorld(options, false, false);
+        GameWorld g = makeWorld(options, qaKeysOn(options, true), false, false);
         if (!g.check.ok()) return refuse(g);
         Console console(*g.world, store.get());
         bindConsole(console, store);

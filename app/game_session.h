@@ -3,6 +3,7 @@
 // headless demo), the QA console, and the scenario runner. main.cpp only reads the command line.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,16 @@ struct AppOptions {
     bool window = false;     // --window: the window even without DISPLAY (SDL picks the driver)
     int windowFrames = -1;   // --window-frames: close the window after this many frames
     std::string screenshot;  // --screenshot: save the window's last frame there (BMP)
+    // --qa-keys / --no-qa-keys (or --qa-keys=false): the testers' shortcut keys (L clears the
+    // level, D hits the horse). Not given: on for `console` and `run`, whose scenarios use them;
+    // off for the window game and the autoplay, where D is a riding key.
+    std::optional<bool> qaKeys;
 };
+
+// Whether the testers' shortcut keys act, for a front end whose own default is `byDefault`.
+inline bool qaKeysOn(const AppOptions& options, bool byDefault) {
+    return options.qaKeys.value_or(byDefault);
+}
 
 // The exit status of a front end that refused to start because the content is broken.
 constexpr int kBrokenContent = 2;

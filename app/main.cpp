@@ -6,6 +6,7 @@
 //   tallowreach run FILE...      scenario files; exit status 1 at the first failure
 //   tallowreach --version        the version of this build
 //   tallowreach check            checks the content; exit status 2 when a file is broken
+//   --qa-keys / --no-qa-keys     the testers' keys (L, D); on by default only in console and run
 
 #include <CLI/CLI.hpp>
 #include <csignal>
@@ -30,6 +31,11 @@ int main(int argc, char** argv) {
     cli.add_option("--window-frames", options.windowFrames, "close the window after N frames");
     cli.add_option("--screenshot", options.screenshot,
                    "save the window's last frame to this BMP file");
+    bool qaKeys = false;
+    CLI::Option* qaKeysFlag =
+        cli.add_flag("--qa-keys,!--no-qa-keys", qaKeys,
+                     "the testers' keys: L clears the level, D hits the horse (default: on for "
+                     "console and run, off for the game and autoplay)");
     cli.fallthrough();  // the options above may also follow a subcommand
 
     std::string consoleFile;
@@ -48,6 +54,7 @@ int main(int argc, char** argv) {
 
     cli.require_subcommand(0, 1);
     CLI11_PARSE(cli, argc, argv);
+    if (qaKeysFlag->count() > 0) options.qaKeys = qaKeys;
 
     if (check->parsed()) return tr::app::runCheck(options);
     if (console->parsed()) return tr::app::runConsole(options, consoleFile);

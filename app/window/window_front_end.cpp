@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <iostream>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/input.h"
 #include "platform/kernel/world.h"
 #include "platform/packages/application.h"
 #include "platform/screen_layout.h"
 #include "platform/ui.h"
+#include "window/key_names.h"
 
 namespace tr::app {
 
@@ -25,12 +27,6 @@ std::string findFont(const std::string& wanted) {
           "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
         if (std::filesystem::exists(p)) return p;
     return {};
-}
-
-// Key names as the game uses them: SDL's names ("L", "Escape", "Space", "Left", ...).
-std::string keyName(SDL_Keycode k) {
-    std::string n = SDL_GetKeyName(k);
-    return n;
 }
 
 class Painter {
@@ -174,18 +170,27 @@ int runWindow(World& world, const WindowOptions& options) {
              ++frame) {
             const Uint64 frameStart = SDL_GetTicks64();
             SDL_Event e;
+            std::vector<std::string> taps;  // wheel notches: down for this frame, up after it
             while (SDL_PollEvent(&e)) {
                 switch (e.type) {
                     case SDL_QUIT:
                         running = false;
                         break;
                     case SDL_KEYDOWN:
-                        if (!e.key.repeat) world.input().press(keyName(e.key.keysym.sym));
+                        if (const std::string k = keyName(e.key.keysym.scancode);
+                            !e.key.repeat && !k.empty())
+                            world.input().press(k);
                         break;
                     case SDL_KEYUP:
-                        world.input().release(keyName(e.key.keysym.sym));
+                        if (const std::string k = keyName(e.key.keysym.scancode); !k.empty())
+                            world.input().release(k);
                         break;
                     case SDL_MOUSEBUTTONDOWN: {
+                        if (const std::string k = mouseButtonName(e.button.button); !k.empty())
+                            world.input().press(k);
+                        // The left button (and a finger, which SDL turns into it) touches and
+                        // clicks the menus; the others are the rider's.
+                        if (e.button.button != SDL_BUTTON_LEFT) break;
                         auto fx = static_cast<float>(e.button.x),
                              fy = static_cast<float>(e.button.y);
                         world.input().touch({fx, fy});
@@ -193,13 +198,24 @@ int runWindow(World& world, const WindowOptions& options) {
                         break;
                     }
                     case SDL_MOUSEBUTTONUP:
-                        world.input().endTouch();
+                        if (const std::string k = mouseButtonName(e.button.button); !k.empty())
+                            world.input().release(k);
+                        if (e.button.button == SDL_BUTTON_LEFT) world.input().endTouch();
+                        break;
+                    case SDL_MOUSEWHEEL:
+                        if (const std::string k =
+                                wheelName(e.wheel.y, e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED);
+                            !k.empty()) {
+                            world.input().press(k);
+                            taps.push_back(k);
+                        }
                         break;
                     default:
                         break;
                 }
             }
             world.step();
+            for (const auto& k : taps) world.input().release(k);
             // The game's own Quit (the main menu's quit panel) closes the window too.
             if (auto* app = world.system<Application>(); app && app->quitRequested())
                 running = false;

@@ -36,7 +36,7 @@ FreeLookCamera* freeLook(const Ref<SceneObject>& rig) {
 }  // namespace
 
 void GameController::onUpdate() {
-    if (world().input().keyDown("D")) HitEffect();
+    if (world().input().qaKeyDown("D")) HitEffect();
     if (isdead && Horse)
         if (auto* animator = Horse->getComponentInChildren<Animator>(true))
             animator->setInteger("State", kDeadHorseState);

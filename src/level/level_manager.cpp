@@ -252,7 +252,7 @@ void LevelManager::onUpdate() {
         targetCounter = 110;  // parked, so that the clear is asked for once
         onLevelClear(3);
     }
-    if (world().input().keyDown("L")) callLevelClear();
+    if (world().input().qaKeyDown("L")) callLevelClear();
 }
 
 }  // namespace tr::game

@@ -23,18 +23,29 @@ class Input {
     int touchCount() const { return touching_ ? 1 : 0; }
     bool touchBegan() const { return touchBegan_; }
     glm::vec2 touchPosition() const { return touchPos_; }
+    // A tester's shortcut key (L clears the level, D hits the horse) went down this frame. Only
+    // with QA keys on: a player steering with W/A/S/D must not hurt the horse with D.
+    bool qaKeyDown(std::string_view key) const { return qaKeys_ && keyDown(key); }
+    bool qaKeys() const { return qaKeys_; }
 
     // --- fed by the front-end or a scenario ---
-    // Key names are the game's: "L", "Escape", "Space", "W", ...
+    // Key names are the game's, the same from the window and the console: letters and digits
+    // as printed on the key ("W", "L", "1"), "Up" "Down" "Left" "Right", "LeftShift"
+    // "RightShift", "Space", "Tab", "Escape", "Return"; the mouse's "MouseLeft" "MouseRight"
+    // "MouseMiddle", and the wheel's "WheelUp" "WheelDown" (each notch a tap).
     void press(std::string_view key);    // goes down now and stays held
     void release(std::string_view key);  // comes up now
     void touch(glm::vec2 position);      // a touch begins (and ends with endTouch)
     void endTouch();
+    // Off unless the front end turns them on: the console and the scenario runner do by default,
+    // the window game and the autoplay only with --qa-keys.
+    void setQaKeys(bool on) { qaKeys_ = on; }
     // Clears the frame's edges; the world calls it at the end of every frame.
     void endFrame();
 
   private:
     std::set<std::string, std::less<>> held_, down_, up_;
+    bool qaKeys_ = false;
     bool touching_ = false;
     bool touchBegan_ = false;
     glm::vec2 touchPos_{0, 0};

@@ -55,6 +55,7 @@ TEST_F(HorseTest, HitsLowerTheBarTurnItRedAtOneAndKillAtZero) {
 
 TEST_F(HorseTest, TheDKeyHitsTheHorse) {
     startWith(3, 1, 100);
+    world.input().setQaKeys(true);
     world.input().press("D");
     world.step();
     world.input().release("D");

@@ -163,6 +163,7 @@ TEST_F(LevelManagerTest, TheClearIsHandedOverOncePerRun) {
     level()->callLevelClear();
     level()->callLevelClear();
     level()->callLevelClearForRacingMode(500);
+    world.input().setQaKeys(true);
     world.input().press("L");
     world.step();
     EXPECT_EQ(PlayerPrefsManager::getCash(), 100);
@@ -171,6 +172,7 @@ TEST_F(LevelManagerTest, TheClearIsHandedOverOncePerRun) {
 
 TEST_F(LevelManagerTest, TheLKeyClearsTheLevel) {
     startLevel(100);
+    world.input().setQaKeys(true);
     world.input().press("L");
     world.step();
     EXPECT_EQ(count("LevelClearedMenu"), 1);
