@@ -14,7 +14,7 @@
 #include "platform/packages/application.h"
 #include "platform/screen_layout.h"
 #include "platform/ui.h"
-#include "window/key_names.h"
+#include "window/window_input.h"
 
 namespace tr::app {
 
@@ -172,47 +172,10 @@ int runWindow(World& world, const WindowOptions& options) {
             SDL_Event e;
             std::vector<std::string> taps;  // wheel notches: down for this frame, up after it
             while (SDL_PollEvent(&e)) {
-                switch (e.type) {
-                    case SDL_QUIT:
-                        running = false;
-                        break;
-                    case SDL_KEYDOWN:
-                        if (const std::string k = keyName(e.key.keysym.scancode);
-                            !e.key.repeat && !k.empty())
-                            world.input().press(k);
-                        break;
-                    case SDL_KEYUP:
-                        if (const std::string k = keyName(e.key.keysym.scancode); !k.empty())
-                            world.input().release(k);
-                        break;
-                    case SDL_MOUSEBUTTONDOWN: {
-                        if (const std::string k = mouseButtonName(e.button.button); !k.empty())
-                            world.input().press(k);
-                        // The left button (and a finger, which SDL turns into it) touches and
-                        // clicks the menus; the others are the rider's.
-                        if (e.button.button != SDL_BUTTON_LEFT) break;
-                        auto fx = static_cast<float>(e.button.x),
-                             fy = static_cast<float>(e.button.y);
-                        world.input().touch({fx, fy});
-                        if (Button* b = screen.buttonAt(fx, fy)) b->click();
-                        break;
-                    }
-                    case SDL_MOUSEBUTTONUP:
-                        if (const std::string k = mouseButtonName(e.button.button); !k.empty())
-                            world.input().release(k);
-                        if (e.button.button == SDL_BUTTON_LEFT) world.input().endTouch();
-                        break;
-                    case SDL_MOUSEWHEEL:
-                        if (const std::string k =
-                                wheelName(e.wheel.y, e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED);
-                            !k.empty()) {
-                            world.input().press(k);
-                            taps.push_back(k);
-                        }
-                        break;
-                    default:
-                        break;
-                }
+                const FedEvent fed = feedEvent(e, world.input(), taps);
+                if (fed.quit) running = false;
+                if (fed.click)
+                    if (Button* b = screen.buttonAt(fed.click->x, fed.click->y)) b->click();
             }
             world.step();
             for (const auto& k : taps) world.input().release(k);

@@ -4,7 +4,15 @@
 
 #include <SDL.h>
 
+#include <glm/glm.hpp>
+
+#include <optional>
 #include <string>
+#include <vector>
+
+namespace tr {
+class Input;
+}
 
 namespace tr::app {
 
@@ -20,5 +28,16 @@ std::string mouseButtonName(Uint8 button);
 // One notch of the wheel: "WheelUp" (y > 0, away from the player), "WheelDown" (y < 0);
 // empty for a sideways scroll. `flipped` is SDL's SDL_MOUSEWHEEL_FLIPPED direction.
 std::string wheelName(Sint32 y, bool flipped);
+
+// What one window event asks of the front end besides the game's input.
+struct FedEvent {
+    bool quit = false;               // the window is being closed
+    std::optional<glm::vec2> click;  // the left button went down there: press the button under it
+};
+
+// Hands one SDL event to the game's input: keys (a held key's repeats left out), mouse buttons
+// (the left one also touches the screen), wheel notches. A notch is pressed now and added to
+// `taps`, to be released after the frame, the way the console's `press` taps a key.
+FedEvent feedEvent(const SDL_Event& e, Input& input, std::vector<std::string>& taps);
 
 }  // namespace tr::app

@@ -1,4 +1,6 @@
-#include "window/key_names.h"
+#include "window/window_input.h"
+
+#include "platform/input.h"
 
 namespace tr::app {
 
@@ -58,6 +60,48 @@ std::string wheelName(Sint32 y, bool flipped) {
     if (y > 0) return "WheelUp";
     if (y < 0) return "WheelDown";
     return {};
+}
+
+FedEvent feedEvent(const SDL_Event& e, Input& input, std::vector<std::string>& taps) {
+    FedEvent fed;
+    switch (e.type) {
+        case SDL_QUIT:
+            fed.quit = true;
+            break;
+        case SDL_KEYDOWN:
+            if (const std::string k = keyName(e.key.keysym.scancode); !e.key.repeat && !k.empty())
+                input.press(k);
+            break;
+        case SDL_KEYUP:
+            if (const std::string k = keyName(e.key.keysym.scancode); !k.empty()) input.release(k);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (const std::string k = mouseButtonName(e.button.button); !k.empty()) input.press(k);
+            // The left button (and a finger, which SDL turns into it) touches and clicks the
+            // menus; the others are the rider's.
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                const glm::vec2 at{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+                input.touch(at);
+                fed.click = at;
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (const std::string k = mouseButtonName(e.button.button); !k.empty())
+                input.release(k);
+            if (e.button.button == SDL_BUTTON_LEFT) input.endTouch();
+            break;
+        case SDL_MOUSEWHEEL:
+            if (const std::string k =
+                    wheelName(e.wheel.y, e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED);
+                !k.empty()) {
+                input.press(k);
+                taps.push_back(k);
+            }
+            break;
+        default:
+            break;
+    }
+    return fed;
 }
 
 }  // namespace tr::app
