@@ -510,6 +510,11 @@ void World::finishDestroys() {
         for (SceneObject* parent : bereaved)
             if (!parent->freed_)  // a freed parent has let go of its children already
                 std::erase_if(parent->children_, [](SceneObject* ch) { return ch->freed_; });
+        if (destroyQueue_.empty()) {
+            // The queue keeps its room for the next burst of destroys.
+            roots.clear();
+            destroyQueue_.swap(roots);
+        }
     }
     if (slotsFreed_) compactComponents();
     if (freedAny) {

@@ -212,16 +212,19 @@ class PairCache : public btHashedOverlappingPairCache {
 };
 
 // Bullet's dynamics world, except that a rigid body leaves its list of moving bodies by its
-// place in it (kept in the body's third user index) rather than by a search of the list.
+// place in it (kept in the body's third user index) rather than by a search of the list, and
+// a leaving object's pairs are dropped once rather than cleaned and then dropped.
 class Dynamics : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void addRigidBody(btRigidBody* body) override;
     void addRigidBody(btRigidBody* body, int group, int mask) override;
     void removeRigidBody(btRigidBody* body) override;
+    void removeCollisionObject(btCollisionObject* object) override;
 
   private:
     void noteAdded(btRigidBody* body);
+    void leave(btCollisionObject* object);
 };
 
 struct Impl;

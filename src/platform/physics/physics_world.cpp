@@ -77,15 +77,15 @@ void PairCache::unlink(btBroadphaseProxy* proxy, size_t slot, btBroadphaseProxy*
 
 void* PairCache::removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1,
                                        btDispatcher* dispatcher) {
-    if (btBroadphasePair* pair = findPair(p0, p1)) {
-        btBroadphaseProxy* a = pair->m_pProxy0;
-        btBroadphaseProxy* b = pair->m_pProxy1;
-        const size_t slotA = slotOf(*pair, false);
-        const size_t slotB = slotOf(*pair, true);
-        unlink(a, slotA, b);
-        unlink(b, slotB, a);
-    }
-    return btHashedOverlappingPairCache::removeOverlappingPair(p0, p1, dispatcher);
+    // Bullet hands back the pair's spare word as it goes: its places in both lists.
+    const int before = getNumOverlappingPairs();
+    void* info = btHashedOverlappingPairCache::removeOverlappingPair(p0, p1, dispatcher);
+    if (getNumOverlappingPairs() == before) return info;
+    btBroadphasePair gone(*p0, *p1);  // the proxies in the pair's own order
+    gone.m_internalInfo1 = info;
+    unlink(gone.m_pProxy0, slotOf(gone, false), gone.m_pProxy1);
+    unlink(gone.m_pProxy1, slotOf(gone, true), gone.m_pProxy0);
+    return info;
 }
 
 void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
@@ -137,7 +137,33 @@ void Dynamics::removeRigidBody(btRigidBody* body) {
         m_nonStaticRigidBodies.remove(body);
     }
     body->setUserIndex3(-1);
-    btCollisionWorld::removeCollisionObject(body);
+    leave(body);
+}
+
+void Dynamics::removeCollisionObject(btCollisionObject* object) {
+    if (btRigidBody* body = btRigidBody::upcast(object))
+        removeRigidBody(body);
+    else
+        leave(object);
+}
+
+void Dynamics::leave(btCollisionObject* object) {
+    // Bullet's own first cleans every pair of the object and then removes them, each cleaned
+    // again; removing them once is enough. The object's place in the list is its own.
+    if (btBroadphaseProxy* proxy = object->getBroadphaseHandle()) {
+        getBroadphase()->destroyProxy(proxy, m_dispatcher1);
+        object->setBroadphaseHandle(nullptr);
+    }
+    const int i = object->getWorldArrayIndex();
+    const int n = m_collisionObjects.size();
+    if (i >= 0 && i < n && m_collisionObjects[i] == object) {
+        m_collisionObjects.swap(i, n - 1);
+        m_collisionObjects.pop_back();
+        if (i < n - 1) m_collisionObjects[i]->setWorldArrayIndex(i);
+    } else {
+        m_collisionObjects.remove(object);
+    }
+    object->setWorldArrayIndex(-1);
 }
 
 Impl::Impl(World& w) : world(w) {
