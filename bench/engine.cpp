@@ -4,7 +4,8 @@
 // Goals: a frame over enabled components whose callbacks do a little work costs at most 1.5
 // times a plain loop making the same virtual calls on the same components; scheduling and
 // firing a delayed call stays under 100 ns however many others are pending; resuming a routine
-// that waits for the next frame stays under 50 ns.
+// that waits for the next frame stays under 50 ns; destroying children of one parent costs at
+// most 1 µs a child however many the parent has.
 
 #include <benchmark/benchmark.h>
 
@@ -182,6 +183,42 @@ void BM_RoutineResume(benchmark::State& state) {
 
 }  // namespace
 
+// Destroying N children of one parent that holds 2N (every other one, so the survivors close
+// up around the gaps), each with a component: at most 1 µs a destroy, from the destroys asked
+// for to the end of the frame that frees them.
+void BM_DestroyChildrenOfOneParent(benchmark::State& state) {
+    registerTypes();
+    constexpr double kGoalNsPerDestroy = 1000;
+    const int n = static_cast<int>(state.range(0));
+    double ns = 0;
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<tr::World>();
+        tr::SceneObject* herd = world->createObject("Herd");
+        std::vector<tr::SceneObject*> doomed;
+        for (int i = 0; i < 2 * n; ++i) {
+            tr::SceneObject* o = world->createObject("Steer", herd);
+            o->addComponent<Worker>();
+            if (i % 2 == 1) doomed.push_back(o);
+        }
+        world->step(0.02);
+        state.ResumeTiming();
+        auto t0 = Clock::now();
+        for (auto* o : doomed) world->destroy(o);
+        world->step(0.0);
+        ns += nsSince(t0);
+        state.PauseTiming();
+        if (herd->childCount() != n) state.SkipWithError("wrong children left");
+        world.reset();
+        state.ResumeTiming();
+        ++rounds;
+    }
+    const double perDestroy = ns / static_cast<double>(rounds) / n;
+    state.counters["ns_per_destroy"] = perDestroy;
+    state.counters["ratio"] = perDestroy / kGoalNsPerDestroy;
+}
+
 BENCHMARK(BM_FrameDispatch)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DelayedCallOneDueAmongMany)
     ->Arg(100)
@@ -190,4 +227,9 @@ BENCHMARK(BM_DelayedCallOneDueAmongMany)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DelayedCallsAllDue)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoutineResume)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DestroyChildrenOfOneParent)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -124,18 +124,19 @@ constexpr double kGoalMicrosPerDestroy = 1.0;
 constexpr float kSpacing = 2.5f;  // metres between bodies on the ground grid
 
 // N objects in a grid on a ground plane, each a box or a sphere, with a rigid body when
-// `bodies`, under `parent` if given.
+// `bodies`, under `parent` if given, `spacing` metres apart (1 m: each touches its neighbours).
 std::vector<tr::SceneObject*> buildGrid(tr::World& world, int n, bool bodies,
-                                        tr::SceneObject* parent = nullptr) {
+                                        tr::SceneObject* parent = nullptr,
+                                        float spacing = kSpacing) {
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
-    const float extent = static_cast<float>(side) * kSpacing + 10;
+    const float extent = static_cast<float>(side) * spacing + 10;
     tr::SceneObject* ground = world.createObject("Ground");
     ground->addComponent<tr::PlaneCollider>()->size = {extent, extent};
     std::vector<tr::SceneObject*> out;
     for (int i = 0; i < n; ++i) {
         tr::SceneObject* o = world.createObject("Crate", parent);
-        o->transform().setPosition({(static_cast<float>(i % side) - side / 2.0f) * kSpacing, 0.5f,
-                                    (static_cast<float>(i / side) - side / 2.0f) * kSpacing});
+        o->transform().setPosition({(static_cast<float>(i % side) - side / 2.0f) * spacing, 0.5f,
+                                    (static_cast<float>(i / side) - side / 2.0f) * spacing});
         if (i % 2 == 0)
             o->addComponent<tr::BoxCollider>()->size = {1, 1, 1};
         else
@@ -146,7 +147,9 @@ std::vector<tr::SceneObject*> buildGrid(tr::World& world, int n, bool bodies,
     return out;
 }
 
-void destroyAll(benchmark::State& state, bool bodies) {
+// Every object lies on the ground (a pair with it); packed, each also has pairs with its
+// neighbours.
+void destroyAll(benchmark::State& state, bool bodies, float spacing = kSpacing) {
     tr::registerPlatformTypes(tr::registry());
     tr::registerPhysicsTypes(tr::registry());
     tr::log().setEchoToStderr(false);
@@ -157,7 +160,7 @@ void destroyAll(benchmark::State& state, bool bodies) {
         state.PauseTiming();
         auto world = std::make_unique<tr::World>();
         auto& physics = world->getOrAddSystem<tr::PhysicsWorld>();
-        auto objects = buildGrid(*world, n, bodies);
+        auto objects = buildGrid(*world, n, bodies, nullptr, spacing);
         world->step(0.02);  // one frame with one physics step: everything placed and touching
         state.ResumeTiming();
         auto t0 = std::chrono::steady_clock::now();
@@ -181,6 +184,9 @@ void BM_DestroyColliders(benchmark::State& state) {
 }
 void BM_DestroyBodies(benchmark::State& state) {
     destroyAll(state, true);
+}
+void BM_DestroyBodiesPacked(benchmark::State& state) {
+    destroyAll(state, true, 1.0f);
 }
 
 // ---------------------------------------------------------------- a step against bare Bullet
@@ -302,5 +308,6 @@ void BM_StepVsBullet(benchmark::State& state) {
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DestroyColliders)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DestroyBodies)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyBodiesPacked)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepVsBullet)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -400,7 +400,8 @@ void World::markDying(SceneObject& o) {
     if (o.dying_) return;
     std::vector<SceneObject*> tree{&o};
     for (size_t i = 0; i < tree.size(); ++i)
-        for (auto* ch : tree[i]->children_) tree.push_back(ch);
+        for (auto* ch : tree[i]->children_)
+            if (!ch->freed_) tree.push_back(ch);  // gone in a destroy pass under way
     for (SceneObject* cur : tree) {
         cur->dying_ = true;
         for (auto& c : cur->components_) {
@@ -478,10 +479,15 @@ void World::finishDestroys() {
 
         std::vector<SceneObject*> roots;
         roots.swap(destroyQueue_);
+        // Parents that lose children in this pass: the children leave their lists together
+        // once every root has gone, one pass per parent, so that destroying thousands of
+        // children of one parent does not search its list once for each.
+        std::vector<SceneObject*> bereaved;
         for (SceneObject* root : roots) {
             std::vector<SceneObject*> tree{root};
             for (size_t i = 0; i < tree.size(); ++i)
-                for (auto* ch : tree[i]->children_) tree.push_back(ch);
+                for (auto* ch : tree[i]->children_)
+                    if (!ch->freed_) tree.push_back(ch);  // freed earlier in this pass
             for (SceneObject* o : tree)
                 for (auto& c : o->components_)
                     if (c->live_) {
@@ -492,13 +498,22 @@ void World::finishDestroys() {
                 for (size_t i = 0; i < o->components_.size(); ++i)
                     if (o->components_[i]->created_) o->components_[i]->onDestroy();
             if (root->parent_) {
-                auto& sib = root->parent_->children_;
-                sib.erase(std::remove(sib.begin(), sib.end(), root), sib.end());
+                bereaved.push_back(root->parent_);
                 root->parent_ = nullptr;
             }
             dropDyingFromStartQueue();
             for (SceneObject* o : tree) freeObject(o);
             freedAny = true;
+        }
+        std::sort(bereaved.begin(), bereaved.end());
+        bereaved.erase(std::unique(bereaved.begin(), bereaved.end()), bereaved.end());
+        for (SceneObject* parent : bereaved)
+            if (!parent->freed_)  // a freed parent has let go of its children already
+                std::erase_if(parent->children_, [](SceneObject* ch) { return ch->freed_; });
+        if (destroyQueue_.empty()) {
+            // The queue keeps its room for the next burst of destroys.
+            roots.clear();
+            destroyQueue_.swap(roots);
         }
     }
     if (slotsFreed_) compactComponents();

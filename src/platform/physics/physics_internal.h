@@ -91,6 +91,9 @@ struct PairState;
 struct Owner {
     BodyRec* body = nullptr;          // a rigid body; its compound shape holds its parts
     ColliderRec* collider = nullptr;  // a collider with a collision object of its own
+    // The other proxies Bullet keeps a broadphase pair with, for the pair cache: each pair
+    // knows its place in both lists, so a pair leaves without a search.
+    std::vector<btBroadphaseProxy*> partners;
 };
 
 struct ColliderRec {
@@ -190,7 +193,10 @@ class PairFilter : public btOverlapFilterCallback {
 
 // Bullet's pair cache, except that it knows each proxy's partners: a proxy that leaves drops
 // its own pairs instead of Bullet searching every pair in the world for them (the search made
-// destroying many objects at once cost the square of their number).
+// destroying many objects at once cost the square of their number). The partners are kept in
+// the proxy's Owner, and each pair keeps its places in both lists in its spare word, so adding
+// and dropping a pair allocate nothing and search nothing, even for a ground under thousands.
+// Every collision object in the world must have an Owner as its user pointer.
 class PairCache : public btHashedOverlappingPairCache {
   public:
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override;
@@ -201,21 +207,24 @@ class PairCache : public btHashedOverlappingPairCache {
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
 
   private:
-    std::unordered_map<btBroadphaseProxy*, std::unordered_set<btBroadphaseProxy*>> partners_;
-    std::vector<btBroadphaseProxy*> scratch_;
+    // Takes `other` out of `proxy`'s partners, found at `slot` when the hint is right.
+    void unlink(btBroadphaseProxy* proxy, size_t slot, btBroadphaseProxy* other);
 };
 
 // Bullet's dynamics world, except that a rigid body leaves its list of moving bodies by its
-// place in it (kept in the body's third user index) rather than by a search of the list.
+// place in it (kept in the body's third user index) rather than by a search of the list, and
+// a leaving object's pairs are dropped once rather than cleaned and then dropped.
 class Dynamics : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void addRigidBody(btRigidBody* body) override;
     void addRigidBody(btRigidBody* body, int group, int mask) override;
     void removeRigidBody(btRigidBody* body) override;
+    void removeCollisionObject(btCollisionObject* object) override;
 
   private:
     void noteAdded(btRigidBody* body);
+    void leave(btCollisionObject* object);
 };
 
 struct Impl;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 
 #include "platform/kernel/scene_object.h"
 #include "platform/physics/physics_internal.h"
@@ -20,47 +21,86 @@ void setUserOwner(btCollisionObject& o, Owner& owner) {
     o.setUserPointer(&owner);
 }
 
+namespace {
+
+Owner& proxyOwner(const btBroadphaseProxy* p) {
+    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    return *static_cast<Owner*>(o->getUserPointer());
+}
+
+// A pair's places in its two proxies' partner lists, in the word Bullet leaves to its users.
+static_assert(sizeof(void*) >= sizeof(uint64_t), "a pair keeps two places in one pointer");
+size_t slotOf(const btBroadphasePair& pair, bool second) {
+    const auto word = reinterpret_cast<uintptr_t>(pair.m_internalInfo1);
+    return second ? static_cast<size_t>(word >> 32) : static_cast<size_t>(word & 0xffffffffu);
+}
+void setSlot(btBroadphasePair& pair, bool second, size_t slot) {
+    auto word = reinterpret_cast<uintptr_t>(pair.m_internalInfo1);
+    const uintptr_t s = slot & 0xffffffffu;
+    word = second ? (word & 0xffffffffu) | (s << 32) : (word & ~uintptr_t{0xffffffffu}) | s;
+    pair.m_internalInfo1 = reinterpret_cast<void*>(word);
+}
+
+}  // namespace
+
 btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
     // The broadphase offers pairs it already has every step; only a new one is noted.
     const int before = getNumOverlappingPairs();
     btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(p0, p1);
     if (pair && getNumOverlappingPairs() != before) {
-        partners_[p0].insert(p1);
-        partners_[p1].insert(p0);
+        auto& a = proxyOwner(pair->m_pProxy0).partners;
+        auto& b = proxyOwner(pair->m_pProxy1).partners;
+        pair->m_internalInfo1 = nullptr;
+        setSlot(*pair, false, a.size());
+        setSlot(*pair, true, b.size());
+        a.push_back(pair->m_pProxy1);
+        b.push_back(pair->m_pProxy0);
     }
     return pair;
 }
 
+void PairCache::unlink(btBroadphaseProxy* proxy, size_t slot, btBroadphaseProxy* other) {
+    auto& list = proxyOwner(proxy).partners;
+    if (slot >= list.size() || list[slot] != other) {
+        // Not where the pair said: look for it (never expected; kept safe all the same).
+        auto it = std::find(list.begin(), list.end(), other);
+        if (it == list.end()) return;
+        slot = static_cast<size_t>(it - list.begin());
+    }
+    btBroadphaseProxy* moved = list.back();
+    list[slot] = moved;
+    list.pop_back();
+    if (moved == other) return;
+    // The partner that took the place: its pair with `proxy` learns the new place.
+    if (btBroadphasePair* p = findPair(proxy, moved)) setSlot(*p, p->m_pProxy1 == proxy, slot);
+}
+
 void* PairCache::removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1,
                                        btDispatcher* dispatcher) {
+    // Bullet hands back the pair's spare word as it goes: its places in both lists.
     const int before = getNumOverlappingPairs();
     void* info = btHashedOverlappingPairCache::removeOverlappingPair(p0, p1, dispatcher);
-    if (getNumOverlappingPairs() != before) {
-        auto drop = [&](btBroadphaseProxy* from, btBroadphaseProxy* other) {
-            auto it = partners_.find(from);
-            if (it == partners_.end()) return;
-            it->second.erase(other);
-            if (it->second.empty()) partners_.erase(it);
-        };
-        drop(p0, p1);
-        drop(p1, p0);
-    }
+    if (getNumOverlappingPairs() == before) return info;
+    btBroadphasePair gone(*p0, *p1);  // the proxies in the pair's own order
+    gone.m_internalInfo1 = info;
+    unlink(gone.m_pProxy0, slotOf(gone, false), gone.m_pProxy1);
+    unlink(gone.m_pProxy1, slotOf(gone, true), gone.m_pProxy0);
     return info;
 }
 
 void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
                                                       btDispatcher* dispatcher) {
-    auto it = partners_.find(proxy);
-    if (it == partners_.end()) return;
-    scratch_.assign(it->second.begin(), it->second.end());  // the set shrinks as pairs go
-    for (btBroadphaseProxy* other : scratch_) removeOverlappingPair(proxy, other, dispatcher);
-    partners_.erase(proxy);
+    // From the back: the last partner leaves without moving another into its place.
+    auto& list = proxyOwner(proxy).partners;
+    while (!list.empty()) {
+        const size_t before = list.size();
+        removeOverlappingPair(proxy, list.back(), dispatcher);
+        if (list.size() == before) list.pop_back();  // a partner with no pair: never expected
+    }
 }
 
 void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-    auto it = partners_.find(proxy);
-    if (it == partners_.end()) return;
-    for (btBroadphaseProxy* other : it->second)
+    for (btBroadphaseProxy* other : proxyOwner(proxy).partners)
         if (btBroadphasePair* pair = findPair(proxy, other))
             cleanOverlappingPair(*pair, dispatcher);
 }
@@ -97,7 +137,33 @@ void Dynamics::removeRigidBody(btRigidBody* body) {
         m_nonStaticRigidBodies.remove(body);
     }
     body->setUserIndex3(-1);
-    btCollisionWorld::removeCollisionObject(body);
+    leave(body);
+}
+
+void Dynamics::removeCollisionObject(btCollisionObject* object) {
+    if (btRigidBody* body = btRigidBody::upcast(object))
+        removeRigidBody(body);
+    else
+        leave(object);
+}
+
+void Dynamics::leave(btCollisionObject* object) {
+    // Bullet's own first cleans every pair of the object and then removes them, each cleaned
+    // again; removing them once is enough. The object's place in the list is its own.
+    if (btBroadphaseProxy* proxy = object->getBroadphaseHandle()) {
+        getBroadphase()->destroyProxy(proxy, m_dispatcher1);
+        object->setBroadphaseHandle(nullptr);
+    }
+    const int i = object->getWorldArrayIndex();
+    const int n = m_collisionObjects.size();
+    if (i >= 0 && i < n && m_collisionObjects[i] == object) {
+        m_collisionObjects.swap(i, n - 1);
+        m_collisionObjects.pop_back();
+        if (i < n - 1) m_collisionObjects[i]->setWorldArrayIndex(i);
+    } else {
+        m_collisionObjects.remove(object);
+    }
+    object->setWorldArrayIndex(-1);
 }
 
 Impl::Impl(World& w) : world(w) {

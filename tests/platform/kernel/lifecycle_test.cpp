@@ -370,6 +370,77 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Children of one parent destroyed in one frame leave its child list together; the others
+// keep their order, and each destroyed child hears its callbacks once.
+class DestroyHook : public Component {
+  public:
+    std::function<void()> onDestroyDo;
+    void onDestroy() override {
+        if (onDestroyDo) onDestroyDo();
+    }
+};
+
+struct ChildDestroyCase {
+    const char* name;
+    std::vector<int> destroyed;     // children C0..C5 destroyed in this order
+    int destroyedInDestroyOf = -1;  // with this child's onDestroy destroying the next one
+    int thenToo = -1;
+    bool parentToo = false;  // the parent is destroyed after them, in the same frame
+    std::vector<int> survivors;
+};
+
+class ChildDestroyTable : public EngineTest,
+                          public ::testing::WithParamInterface<ChildDestroyCase> {};
+
+TEST_P(ChildDestroyTable, SurvivorsKeepTheirOrder) {
+    const ChildDestroyCase& c = GetParam();
+    SceneObject* parent = world.createObject("P");
+    std::vector<SceneObject*> kids;
+    for (int i = 0; i < 6; ++i) kids.push_back(&make("C" + std::to_string(i), parent)->object());
+    world.step();
+    journal.clear();
+    if (c.destroyedInDestroyOf >= 0) {
+        auto* hook = kids[static_cast<size_t>(c.destroyedInDestroyOf)]->addComponent<DestroyHook>();
+        SceneObject* next = kids[static_cast<size_t>(c.thenToo)];
+        hook->onDestroyDo = [this, next] { world.destroy(next); };
+    }
+    for (int i : c.destroyed) world.destroy(kids[static_cast<size_t>(i)]);
+    Ref<SceneObject> keep = parent;
+    if (c.parentToo) world.destroy(parent);
+    world.step();
+
+    std::vector<int> goneOrder = c.destroyed;
+    if (c.thenToo >= 0) goneOrder.push_back(c.thenToo);
+    if (c.parentToo)
+        for (int i : c.survivors) goneOrder.push_back(i);
+    Journal expected;
+    for (int i : goneOrder) expected.push_back("C" + std::to_string(i) + ".disable");
+    Journal got;  // each child's disable once, in the order they went
+    for (const auto& line : journal)
+        if (line.ends_with(".disable")) got.push_back(line);
+    EXPECT_EQ(got, expected);
+    if (c.parentToo) {
+        EXPECT_FALSE(keep);
+        return;
+    }
+    std::vector<std::string> names;
+    for (SceneObject* ch : parent->children()) names.push_back(ch->name());
+    std::vector<std::string> want;
+    for (int i : c.survivors) want.push_back("C" + std::to_string(i));
+    EXPECT_EQ(names, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChildDestroyTable,
+    ::testing::Values(ChildDestroyCase{"OneInTheMiddle", {2}, -1, -1, false, {0, 1, 3, 4, 5}},
+                      ChildDestroyCase{"FirstAndLast", {5, 0}, -1, -1, false, {1, 2, 3, 4}},
+                      ChildDestroyCase{"EveryOther", {1, 3, 5}, -1, -1, false, {0, 2, 4}},
+                      ChildDestroyCase{"All", {0, 1, 2, 3, 4, 5}, -1, -1, false, {}},
+                      ChildDestroyCase{
+                          "OneDestroysASiblingAsItGoes", {1}, 1, 4, false, {0, 2, 3, 5}},
+                      ChildDestroyCase{"SomeThenTheParent", {3, 1}, -1, -1, true, {0, 2, 4, 5}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Lifecycle, FindSeesActiveObjectsOnlyChildLookupSeesAll) {
     SceneObject* root = world.createObject("Root");
     SceneObject* a = world.createObject("A", root);
