@@ -310,6 +310,7 @@ void HorseController::onFixedUpdate() {
     const float yawRate = steer_ * rate * (v < -0.05f ? -1.0f : 1.0f);
 
     if (!b) {
+        jumpAsked_ = false;  // nothing to push off with
         const glm::quat turn = glm::angleAxis(yawRate * dt, glm::vec3(0, 1, 0));
         transform().setPositionAndRotation(here + fwd * (v * dt),
                                            glm::normalize(turn * transform().rotation()));
@@ -323,7 +324,8 @@ void HorseController::onFixedUpdate() {
     if (!hasYaw_ || std::abs(d) > 0.03f) yaw_ = seen;
     hasYaw_ = true;
     yaw_ += yawRate * dt;
-    transform().setRotation(glm::angleAxis(yaw_, glm::vec3(0, 1, 0)));
+    // Written only when it changes: each write costs the body a resync with the physics.
+    if (yawRate != 0 || d != 0) transform().setRotation(glm::angleAxis(yaw_, glm::vec3(0, 1, 0)));
     const glm::vec3 heading(std::sin(yaw_), 0, std::cos(yaw_));
     glm::vec3 vel = b->velocity();
     if (inAir_ && vel.y <= 0.1f && grounded()) inAir_ = false;
