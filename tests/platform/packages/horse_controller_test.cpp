@@ -12,6 +12,8 @@
 #include "platform/kernel/log.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/world.h"
+#include "platform/navigation/nav_mesh_surface.h"
+#include "platform/navigation/navigation.h"
 #include "platform/packages/horse_controller.h"
 #include "platform/packages/package_types.h"
 #include "platform/physics/collider.h"
@@ -217,6 +219,40 @@ TEST_F(HorseControllerTest, AiDriverArrivesAndStops) {
         world.destroy(&c->object());
         world.step(0.02);
     }
+}
+
+// Where the world has a navigation mesh the driver rides its path: round a wall, not into it.
+TEST_F(HorseControllerTest, AiDriverFollowsTheNavigationPathRoundAWall) {
+    SceneObject* field = world.createObject("Field");
+    field->addComponent<NavMeshSurface>()->size = {60, 0, 60};
+    SceneObject* wall = world.createObject("Wall");
+    wall->transform().setPosition({0, 0, 15});
+    auto* box = wall->addComponent<BoxCollider>();
+    box->size = {20, 2, 1};
+    box->center = {0, 1, 0};
+    auto* cut = wall->addComponent<NavMeshObstacle>();
+    cut->size = box->size;
+    cut->center = box->center;
+    // A horse is longer than a man: the mesh keeps a horse's half-length clear of walls.
+    Navigation& nav = world.getOrAddSystem<Navigation>();
+    nav.settings().agentRadius = 1.5f;
+    ASSERT_TRUE(nav.build());
+
+    HorseController* c = horse();
+    c->playerInput = false;
+    SceneObject* goal = world.createObject("Goal");
+    goal->transform().setPosition({0, 0, 28});
+    auto* driver = c->object().addComponent<HorseAiDriver>();
+    driver->speed = 6;
+    driver->SetTarget(goal);
+    bool touchedWall = false;
+    for (int i = 0; i < 1000 && !driver->arrived(); ++i) {
+        world.step(0.02);
+        const glm::vec3 p = pos(c);
+        touchedWall = touchedWall || (std::abs(p.x) < 10.6f && std::abs(p.z - 15) < 1.7f);
+    }
+    EXPECT_TRUE(driver->arrived());
+    EXPECT_FALSE(touchedWall);
 }
 
 }  // namespace
