@@ -241,13 +241,15 @@ bool HorseController::grounded() const {
 }
 
 void HorseController::onEnable() {
-    if (sprintEvent) sprintListen_ = sprintEvent->listen([this](bool on) { setSprint(on); });
+    listening_ = sprintEvent;  // the event may be changed later; this is the one to leave
+    if (listening_) sprintListen_ = listening_->listen([this](bool on) { setSprint(on); });
     hasLast_ = false;
     travelled = 0;
 }
 
 void HorseController::onDisable() {
-    if (sprintEvent && sprintListen_) sprintEvent->unlisten(sprintListen_);
+    if (listening_ && sprintListen_) listening_->unlisten(sprintListen_);
+    listening_ = nullptr;
     sprintListen_ = 0;
 }
 

@@ -156,6 +156,7 @@ class HorseController : public Component {
     bool driven_ = false;  // an AI command came for this step
     int aiGait_ = -1;
     float aiSteer_ = 0;
+    HorseBoolEvent* listening_ = nullptr;
     int sprintListen_ = 0;
     float yaw_ = 0;  // radians about +y, 0 facing +z, the heading the controller keeps
     bool hasYaw_ = false;

@@ -145,6 +145,12 @@ TEST_F(HorseControllerTest, ShiftRaisesTheSprintEventTrueThenFalse) {
     c->setEnabled(false);
     event.Raise(true);
     EXPECT_FALSE(c->sprinting) << "a disabled horse no longer listens";
+    // Content may name another event while the horse listens: it still leaves the one it heard.
+    c->setEnabled(true);
+    c->sprintEvent = &HorseBoolEvent::named("OtherSprint");
+    c->setEnabled(false);
+    event.Raise(true);
+    EXPECT_FALSE(c->sprinting) << "left the event it listened to";
 }
 
 TEST_F(HorseControllerTest, JumpsOnceFromTheGroundNotAgainInTheAir) {
