@@ -260,13 +260,16 @@ void HorseController::onUpdate() {
     if (in.keyDown("W") || in.keyDown("Up")) faster();
     if (in.keyDown("S") || in.keyDown("Down")) slower();
     if (in.keyDown("Space")) jump();
-    const bool shiftDown = in.keyDown("Shift") || in.keyDown("LeftShift");
-    const bool shiftUp = in.keyUp("Shift") || in.keyUp("LeftShift");
-    if (shiftDown || shiftUp) {
+    // "Shift" is the console's name; the window gives SDL's names of the two keys. The sprint
+    // follows whether either is held, so a tap within one frame changes nothing.
+    bool shift = false;
+    for (const char* k : {"Shift", "Left Shift", "Right Shift"}) shift = shift || in.key(k);
+    if (shift != shiftHeld_) {
+        shiftHeld_ = shift;
         if (sprintEvent)
-            sprintEvent->Raise(shiftDown);
+            sprintEvent->Raise(shift);
         else
-            setSprint(shiftDown);
+            setSprint(shift);
     }
 }
 

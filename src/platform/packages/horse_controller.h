@@ -152,8 +152,9 @@ class HorseController : public Component {
     float steer_ = 0;       // [-1, 1] this step
     bool backing_ = false;  // S held at a halt
     bool jumpAsked_ = false;
-    bool inAir_ = false;   // jumped and not yet landed
-    bool driven_ = false;  // an AI command came for this step
+    bool shiftHeld_ = false;  // a sprint key held at the last frame
+    bool inAir_ = false;      // jumped and not yet landed
+    bool driven_ = false;     // an AI command came for this step
     int aiGait_ = -1;
     float aiSteer_ = 0;
     HorseBoolEvent* listening_ = nullptr;

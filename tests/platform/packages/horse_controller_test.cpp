@@ -130,13 +130,19 @@ TEST_F(HorseControllerTest, ShiftRaisesTheSprintEventTrueThenFalse) {
     c->setEnabled(true);
     std::vector<bool> heard;
     const int id = event.listen([&](bool on) { heard.push_back(on); });
-    world.input().press("Shift");
-    world.step(0.02);
-    EXPECT_TRUE(c->sprinting);
-    world.input().release("Shift");
-    world.step(0.02);
-    EXPECT_FALSE(c->sprinting);
-    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+    // The console's name and the window's two keys.
+    for (const char* key : {"Shift", "Left Shift", "Right Shift"}) {
+        SCOPED_TRACE(key);
+        heard.clear();
+        world.input().press(key);
+        world.step(0.02);
+        EXPECT_TRUE(c->sprinting);
+        world.step(0.02);
+        world.input().release(key);
+        world.step(0.02);
+        EXPECT_FALSE(c->sprinting);
+        EXPECT_EQ(heard, (std::vector<bool>{true, false})) << "once each way, not every frame";
+    }
     // The sprint button raises the same event: the horse listens.
     event.Raise(true);
     EXPECT_TRUE(c->sprinting);
