@@ -446,6 +446,8 @@ void HorseAiDriver::onFixedUpdate() {
         gait = g;
         break;
     }
+    // From a standstill a horse turns on the spot to face a corner well off its nose.
+    if (std::abs(c->forwardSpeed()) < 0.5f && std::abs(angle) > kPi / 4) gait = -1;
     const float steer = std::clamp(angle / 0.35f, -1.0f, 1.0f);
     c->drive(gait, steer);
 }
