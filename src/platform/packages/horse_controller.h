@@ -6,7 +6,12 @@
 // a default (third-person) state and a first-person view. The horse's animator (integer
 // "State") and rigid body are the engine's own Animator and RigidBody.
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/component.h"
@@ -46,15 +51,118 @@ struct FieldCodec<HorseSpeedSet> {
     static nlohmann::json write(const HorseSpeedSet& s);
 };
 
+// A named event with a true/false argument, shared by the whole process (across scene
+// loads). The sprint button raises one with true to start the sprint and false to end it; the
+// player's horse listens to it.
+class HorseBoolEvent {
+  public:
+    explicit HorseBoolEvent(std::string name) : name(std::move(name)) {}
+    // The event of that name, made on first use.
+    static HorseBoolEvent& named(const std::string& name);
+
+    std::string name;
+    int raises = 0;     // times raised so far
+    bool last = false;  // argument of the latest raise
+
+    // Calls every listener, in the order they started listening.
+    void Raise(bool value);
+    int listen(std::function<void(bool)> callback);  // returns the id for unlisten
+    void unlisten(int id);
+
+  private:
+    std::vector<std::pair<int, std::function<void(bool)>>> listeners_;
+    int nextId_ = 1;
+};
+
+template <>
+struct FieldCodec<HorseBoolEvent*> {
+    static const char* name() { return "horse event"; }
+    static bool read(const nlohmann::json& j, HorseBoolEvent*& out, ResolveContext& ctx,
+                     std::string& err);
+    static nlohmann::json write(const HorseBoolEvent* e);
+};
+
+class HorseAiDriver;
+class RigidBody;
+
+// The horse on the ground. Its first speed set holds its gaits, slowest first (walk, trot,
+// canter, gallop, ...); the last entry is the sprint, the flat-out gallop. Each physics step
+// the controller brings the horse's speed along its heading towards the chosen gait's speed
+// and turns it with a radius that grows with speed, through the horse's own RigidBody
+// (velocity and yaw rate; rotation about x and z frozen) or, without one, by moving the
+// transform. While `playerInput` is on it reads the keys; an enabled HorseAiDriver on the same
+// object takes over. docs/riding.md holds the rules.
 class HorseController : public Component {
   public:
     std::vector<HorseSpeedSet> speedSets;
     std::string activeState = "Locomotion";  // the state the controller is in
+    std::string deathState = "Death";        // the state of a dead horse: no input, no motion
+    int deathAnimatorState = 10;             // animator "State" in the death state (else 0)
+
+    bool playerInput = false;               // read the keys (the player's horse)
+    HorseBoolEvent* sprintEvent = nullptr;  // Shift raises it; the horse listens to it
+    float turnRadiusWalk = 3;               // metres, at the first gait's speed
+    float turnRadiusTop = 25;               // metres, at the last gait's speed
+    float spinRate = 90;                    // degrees per second, turning on the spot
+    float acceleration = 6;                 // m/s², speeding up
+    float braking = 8;                      // m/s², slowing down
+    float backSpeed = 1;                    // m/s, backing up
+    float jumpSpeed = 4;                    // m/s upwards a jump gives (impulse = mass × it)
+
+    // Readings, kept up to date each physics step.
+    int gait = -1;  // index of the chosen gait in the first set; -1 halted
+    bool sprinting = false;
+    float travelled = 0;  // metres moved along the heading since the horse was enabled
 
     // The speed `index` of set `set`; null (after one log line) when either is out of range.
     HorseSpeed* speed(int set, int index);
-    // Enters the state `id` at once (death, idle, ...).
+    // Enters the state `id` at once; the death state stops the horse taking input.
     void activateState(const std::string& id);
+    bool dead() const { return activeState == deathState; }
+
+    // Rider's aids (the keys call these; tests and the console may too).
+    void faster();  // one gait up (not into the sprint)
+    void slower();  // one gait down; from a halt, held, it backs
+    void setSprint(bool on);
+    void jump();  // once, from the ground
+    // The AI driver's command for the next physics step: a gait (-1 halts) and a steer in
+    // [-1, 1] (+1 full right).
+    void drive(int gaitIndex, float steer);
+
+    // Metres per second of gait `index` (0 for -1 or out of range).
+    float gaitSpeed(int index) const;
+    int gaitCount() const;
+    // Signed speed along the heading, m/s.
+    float forwardSpeed() const;
+    // Turning radius at `speed` m/s, metres.
+    float turnRadius(float speed) const;
+    // Whether the horse stands on something (a short ray down, its own colliders aside).
+    bool grounded() const;
+
+    void onEnable() override;
+    void onDisable() override;
+    void onUpdate() override;
+    void onFixedUpdate() override;
+
+  private:
+    RigidBody* body() const;
+    void setAnimatorState();
+
+    float speed_ = 0;       // m/s along the heading, as commanded
+    float steer_ = 0;       // [-1, 1] this step
+    bool backing_ = false;  // S held at a halt
+    bool jumpAsked_ = false;
+    bool shiftHeld_ = false;  // a sprint key held at the last frame
+    bool inAir_ = false;      // jumped and not yet landed
+    bool driven_ = false;     // an AI command came for this step
+    int aiGait_ = -1;
+    float aiSteer_ = 0;
+    HorseBoolEvent* listening_ = nullptr;
+    int sprintListen_ = 0;
+    float yaw_ = 0;  // radians about +y, 0 facing +z, the heading the controller keeps
+    bool hasYaw_ = false;
+    glm::vec3 lastPos_{0, 0, 0};
+    bool hasLast_ = false;
 };
 
 // Dresses its object in one of its material sets, chosen by index.
@@ -67,18 +175,29 @@ class MaterialChanger : public Component {
     void SetMaterialSet(int index);
 };
 
-// Rides its horse to a target while enabled: straight along the ground at `speed`, stopping
-// within `stoppingDistance` of the target.
+// Rides its horse to a target while enabled, through the horse's controller (added with its
+// default gaits when the horse has none): along the navigation mesh's path where the world has
+// a mesh, straight where it has none, at the gait nearest `speed` or a slower one when the
+// horse must turn sharply onto the next corner or stop in time, halting within
+// `stoppingDistance` of the target.
 class HorseAiDriver : public Component {
   public:
     Ref<SceneObject> target;
-    float speed = 8;             // metres per second of scaled time
+    float speed = 8;             // metres per second wanted; the nearest gait is ridden
     float stoppingDistance = 2;  // metres
 
     void SetTarget(SceneObject* t) { target = t; }
     // True while the horse is within the stopping distance of its target.
     bool arrived() const;
-    void onUpdate() override;
+    void onFixedUpdate() override;
+
+  private:
+    HorseController* controller();
+    glm::vec3 nextCorner(const glm::vec3& here, const glm::vec3& goal);
+
+    std::vector<glm::vec3> path_;  // corners still to ride, nearest first
+    glm::vec3 pathGoal_{0, 0, 0};  // where the path was made to
+    bool hasPath_ = false;
 };
 
 // The free-look camera rig that follows the horse.
