@@ -260,10 +260,11 @@ void HorseController::onUpdate() {
     if (in.keyDown("W") || in.keyDown("Up")) faster();
     if (in.keyDown("S") || in.keyDown("Down")) slower();
     if (in.keyDown("Space")) jump();
-    // "Shift" is the console's name; the window gives SDL's names of the two keys. The sprint
-    // follows whether either is held, so a tap within one frame changes nothing.
+    // Either Shift key sprints (the names the window and the console share); "Shift" is kept as
+    // a short name for scripts. The sprint follows whether one is held, so a tap within one frame
+    // changes nothing.
     bool shift = false;
-    for (const char* k : {"Shift", "Left Shift", "Right Shift"}) shift = shift || in.key(k);
+    for (const char* k : {"LeftShift", "RightShift", "Shift"}) shift = shift || in.key(k);
     if (shift != shiftHeld_) {
         shiftHeld_ = shift;
         if (sprintEvent)

@@ -77,7 +77,7 @@ TEST_F(HorseControllerTest, SpeedPerGaitOnFlatGroundOnceSettled) {
         SCOPED_TRACE(testing::Message() << k.presses << " presses, sprint " << k.sprint);
         HorseController* c = horse("Horse" + std::to_string(k.presses) + (k.sprint ? "s" : ""));
         for (int i = 0; i < k.presses; ++i) tap("W");
-        if (k.sprint) world.input().press("Shift");
+        if (k.sprint) world.input().press("LeftShift");
         run(4);
         const glm::vec3 a = pos(c);
         run(1);
@@ -85,7 +85,7 @@ TEST_F(HorseControllerTest, SpeedPerGaitOnFlatGroundOnceSettled) {
         EXPECT_NEAR(b.z - a.z, k.speed, 0.05f * k.speed + 0.02f);
         EXPECT_NEAR(b.x, 0, 1e-3f);
         EXPECT_NEAR(b.y, 0, 0.05f) << "stays on the ground";
-        if (k.sprint) world.input().release("Shift");
+        if (k.sprint) world.input().release("LeftShift");
         world.destroy(&c->object());
         world.step(0.02);
     }
@@ -131,7 +131,7 @@ TEST_F(HorseControllerTest, ShiftRaisesTheSprintEventTrueThenFalse) {
     std::vector<bool> heard;
     const int id = event.listen([&](bool on) { heard.push_back(on); });
     // The console's name and the window's two keys.
-    for (const char* key : {"Shift", "Left Shift", "Right Shift"}) {
+    for (const char* key : {"LeftShift", "RightShift", "Shift"}) {
         SCOPED_TRACE(key);
         heard.clear();
         world.input().press(key);
