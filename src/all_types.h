@@ -21,6 +21,7 @@
 #include "platform/packages/package_types.h"
 #include "platform/physics/physics_types.h"
 #include "platform/platform_types.h"
+#include "rider/rider_types.h"
 #include "services/services_types.h"
 
 namespace tr {
@@ -35,6 +36,7 @@ inline void registerAllTypes(TypeRegistry& reg = registry()) {
     game::registerServicesTypes(reg);
     game::registerLevelTypes(reg);
     game::registerMenusTypes(reg);
+    game::registerRiderTypes(reg);
     // Not a type block: the level's shared statics and message box, for the console.
     game::registerLevelConsole(consoleRegistry());
 }
