@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_probe.h"
 #include "platform/console/command_line.h"
 #include "platform/console/console.h"
 #include "platform/kernel/event_list.h"
@@ -22,55 +23,12 @@
 
 namespace {
 
-// A field and an operation of every kind the console reaches.
-class FuzzProbe : public tr::Component {
-  public:
-    int count = 0;
-    uint8_t small = 0;
-    float speed = 1;
-    bool flag = false;
-    std::string label = "idle";
-    tr::Color tint;
-    glm::vec2 v2{0, 0};
-    glm::vec3 v3{0, 0, 0};
-    std::vector<float> weights;
-    std::vector<tr::Ref<tr::SceneObject>> waypoints;
-    tr::Ref<tr::SceneObject> target;
-    tr::Ref<tr::Text> caption;
-    tr::EventList onHit;
-    void Add(int n) { count += n; }
-    void SetSpeed(float s) { speed = s; }
-    void Rename(std::string s) { label = std::move(s); }
-    void Aim(tr::SceneObject* o) { target = o; }
-    void Hit() { onHit.invoke(); }
-    void StartTimer() { invoke("Hit", 0.05f); }
-};
+using fuzz::FuzzProbe;
 
 struct Setup {
     Setup() {
         tr::registerPlatformTypes(tr::registry());
-        tr::registry()
-            .type<FuzzProbe>("FuzzProbe")
-            .base<tr::Component>()
-            .field("count", &FuzzProbe::count)
-            .field("small", &FuzzProbe::small)
-            .field("speed", &FuzzProbe::speed)
-            .field("flag", &FuzzProbe::flag)
-            .field("label", &FuzzProbe::label)
-            .field("tint", &FuzzProbe::tint)
-            .field("v2", &FuzzProbe::v2)
-            .field("v3", &FuzzProbe::v3)
-            .field("weights", &FuzzProbe::weights)
-            .field("waypoints", &FuzzProbe::waypoints)
-            .field("target", &FuzzProbe::target)
-            .field("caption", &FuzzProbe::caption)
-            .field("onHit", &FuzzProbe::onHit)
-            .op("Add", &FuzzProbe::Add)
-            .op("SetSpeed", &FuzzProbe::SetSpeed)
-            .op("Rename", &FuzzProbe::Rename)
-            .op("Aim", &FuzzProbe::Aim)
-            .op("Hit", &FuzzProbe::Hit)
-            .op("StartTimer", &FuzzProbe::StartTimer);
+        fuzz::registerFuzzProbe(tr::registry());
         tr::log().setEchoToStderr(false);
     }
 };

@@ -11,66 +11,16 @@
 #include <vector>
 
 #include "all_types.h"
+#include "fuzz_probe.h"
 #include "platform/content/content_loader.h"
-#include "platform/kernel/event_list.h"
 #include "platform/kernel/world.h"
-#include "platform/ui.h"
 
 namespace {
-
-// A field of every kind content can set, so that every field reader meets the input.
-class FuzzProbe : public tr::Component {
-  public:
-    int count = 0;
-    uint8_t small = 0;
-    float speed = 0;
-    bool flag = false;
-    std::string label;
-    tr::Color tint;
-    glm::vec2 v2{0, 0};
-    glm::vec3 v3{0, 0, 0};
-    glm::vec4 v4{0, 0, 0, 0};
-    std::vector<float> weights;
-    std::vector<bool> flags;
-    std::vector<tr::Ref<tr::SceneObject>> waypoints;
-    tr::Ref<tr::SceneObject> target;
-    tr::Ref<tr::Text> caption;
-    const tr::Template* spawn = nullptr;
-    std::vector<const tr::Template*> spawns;
-    tr::EventList onHit;
-    void Hit() {}
-    void SetSpeed(float) {}
-    void Say(std::string) {}
-    void Aim(tr::SceneObject*) {}
-};
 
 struct Setup {
     Setup() {
         tr::registerAllTypes();
-        tr::registry()
-            .type<FuzzProbe>("FuzzProbe")
-            .base<tr::Component>()
-            .field("count", &FuzzProbe::count)
-            .field("small", &FuzzProbe::small)
-            .field("speed", &FuzzProbe::speed)
-            .field("flag", &FuzzProbe::flag)
-            .field("label", &FuzzProbe::label)
-            .field("tint", &FuzzProbe::tint)
-            .field("v2", &FuzzProbe::v2)
-            .field("v3", &FuzzProbe::v3)
-            .field("v4", &FuzzProbe::v4)
-            .field("weights", &FuzzProbe::weights)
-            .field("flags", &FuzzProbe::flags)
-            .field("waypoints", &FuzzProbe::waypoints)
-            .field("target", &FuzzProbe::target)
-            .field("caption", &FuzzProbe::caption)
-            .field("spawn", &FuzzProbe::spawn)
-            .field("spawns", &FuzzProbe::spawns)
-            .field("onHit", &FuzzProbe::onHit)
-            .op("Hit", &FuzzProbe::Hit)
-            .op("SetSpeed", &FuzzProbe::SetSpeed)
-            .op("Say", &FuzzProbe::Say)
-            .op("Aim", &FuzzProbe::Aim);
+        fuzz::registerFuzzProbe(tr::registry());
         tr::log().setEchoToStderr(false);
     }
 };
