@@ -93,12 +93,7 @@ int runAutoplay(const AppOptions& options, const std::string& savePath) {
     world.input().setQaKeys(qaKeysOn(options, false));
     ContentLibrary content(world, findContentRoot(options.contentDir));
     const ContentCheck check = content.loadAndCheck();
-    if (!check.ok()) {
-        std::cerr << fmt::format("autoplay: {} broken content file{} in {}; nothing was started\n",
-                                 check.broken, check.broken == 1 ? "" : "s",
-                                 content.root().string());
-        return kBrokenContent;
-    }
+    if (!check.ok()) return refuseBrokenContent("autoplay", check.broken, content.root().string());
     applySettings(content.settings());
     // The game's own log lines are diagnostics; the playthrough's lines are what a player sees.
     tr::log().setEchoToStderr(false);

@@ -54,12 +54,8 @@ GameWorld makeWorld(const AppOptions& options, bool qaKeys, bool realClock = fal
     return g;
 }
 
-// The line that says why nothing started; the broken files' lines came before it.
 int refuse(const GameWorld& g) {
-    std::cerr << fmt::format("tallowreach: {} broken content file{} in {}; nothing was started\n",
-                             g.check.broken, g.check.broken == 1 ? "" : "s",
-                             g.content->root().string());
-    return kBrokenContent;
+    return refuseBrokenContent("tallowreach", g.check.broken, g.content->root().string());
 }
 
 // The progress store of one run, installed for the game's code; reopened on request the way a
@@ -162,7 +158,7 @@ int runGameInWindow(const AppOptions& options) {
     StoreHolder store;
     fs::path path = storePathFor(options, g);
     if (path.empty() || !store.open(path)) {
-        if (store.refused()) return 2;
+        if (store.refused()) return kNotAStore;
         std::cout << "tallowreach: progress will not be kept this run\n";
         store.openInMemory();
     }
@@ -183,6 +179,12 @@ int runGameInWindow(const AppOptions& options) {
 
 int runGame(const AppOptions& options) {
     return runGameInWindow(options);
+}
+
+int refuseBrokenContent(const std::string& who, size_t broken, const std::string& root) {
+    std::cerr << fmt::format("{}: {} broken content file{} in {}; nothing was started\n", who,
+                             broken, broken == 1 ? "" : "s", root);
+    return kBrokenContent;
 }
 
 void applySettings(const Settings& settings) {
@@ -206,7 +208,7 @@ int runConsole(const AppOptions& options, const std::string& file) {
         std::cerr << "tallowreach: no place for the progress store; give --store PATH\n";
         return 1;
     }
-    if (!store.open(path)) return store.refused() ? 2 : 1;
+    if (!store.open(path)) return store.refused() ? kNotAStore : 1;
     Console console(*g.world, store.get());
     bindConsole(console, store);
     ScriptOptions so;
@@ -235,7 +237,7 @@ int runScenarios(const AppOptions& options, const std::vector<std::string>& file
     }
     StoreHolder store;
     bool opened = options.storePath.empty() ? store.openTemporary() : store.open(options.storePath);
-    if (!opened) return store.refused() ? 2 : 1;
+    if (!opened) return store.refused() ? kNotAStore : 1;
     for (const std::string& file : files) {
         // Each scenario starts from an empty log and a fresh world; the store carries over.
         tr::log().clear();

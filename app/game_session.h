@@ -31,6 +31,12 @@ inline bool qaKeysOn(const AppOptions& options, bool byDefault) {
 
 // The exit status of a front end that refused to start because the content is broken.
 constexpr int kBrokenContent = 2;
+// The exit status of a command whose --store names a file that is not a progress store.
+constexpr int kNotAStore = 2;
+
+// Says, after the broken files' own lines, that `who` started nothing because `broken` content
+// files in `root` are broken; returns kBrokenContent.
+int refuseBrokenContent(const std::string& who, size_t broken, const std::string& root);
 
 // Checks every scene and template of the content (--content): "ok (N scenes, M templates)" and
 // 0, or one line per broken file and kBrokenContent.
