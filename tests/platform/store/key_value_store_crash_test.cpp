@@ -25,27 +25,8 @@
 namespace tr {
 namespace {
 
-constexpr uint64_t kKeys = 12;
-
-std::string keyOf(uint64_t seq) {
-    return fmt::format("key{}", seq % kKeys);
-}
-
-// Set number `seq` writes a value that names it: an int, a float or a text (some long enough
-// to need overflow pages), by key.
-void write(KeyValueStore& s, uint64_t seq) {
-    std::string key = keyOf(seq);
-    switch (seq % kKeys % 3) {
-        case 0:
-            s.setInt(key, static_cast<int32_t>(seq));
-            break;
-        case 1:
-            s.setFloat(key, static_cast<float>(seq));
-            break;
-        default:
-            s.setString(key, fmt::format("seq {} ", seq) + std::string(seq * 37 % 3000, 'x'));
-    }
-}
+constexpr uint64_t kKeys = testing::kSeqKeys;
+using testing::writeSeq;
 
 // The set number a stored value names, or nullopt when it names none.
 std::optional<uint64_t> seqOf(const StoreEntry& e) {
@@ -66,7 +47,7 @@ std::optional<uint64_t> seqOf(const StoreEntry& e) {
     StoreOpenResult r = KeyValueStore::open(o);
     if (!r) ::_exit(2);
     for (uint64_t seq = first;; ++seq) {
-        write(*r.store, seq);
+        writeSeq(*r.store, seq);
         if (r.store->unsavedCount() == 0 && ::write(out, &seq, sizeof seq) != sizeof seq)
             ::_exit(3);
     }
@@ -123,7 +104,7 @@ TEST(KeyValueStoreCrash, AcknowledgedSetsSurviveSigkill) {
         ASSERT_TRUE(r.store->openReport().walKeptAside.empty())
             << "the cut-off end of a killed save is not taken for a damaged WAL";
         for (uint64_t k = 0; k < kKeys; ++k) {
-            const StoreEntry* found = r.store->find(fmt::format("key{}", k));
+            const StoreEntry* found = r.store->find(testing::seqKey(k));
             std::optional<uint64_t> got = found ? seqOf(*found) : std::nullopt;
             ASSERT_EQ(found != nullptr, got.has_value())
                 << "key" << k << " holds a value of no set";

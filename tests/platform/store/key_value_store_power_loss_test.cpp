@@ -35,23 +35,8 @@ namespace fs = std::filesystem;
 using testing::PowerLoss;
 using Contents = std::map<std::string, StoreEntry>;
 
-constexpr uint64_t kKeys = 12;
-
-// Set number `seq` writes a value that names it: an int, a float or a text (some long enough
-// to need overflow pages).
-void write(KeyValueStore& s, uint64_t seq) {
-    std::string key = fmt::format("key{}", seq % kKeys);
-    switch (seq % kKeys % 3) {
-        case 0:
-            s.setInt(key, static_cast<int32_t>(seq));
-            break;
-        case 1:
-            s.setFloat(key, static_cast<float>(seq));
-            break;
-        default:
-            s.setString(key, fmt::format("seq {} ", seq) + std::string(seq * 37 % 3000, 'x'));
-    }
-}
+constexpr uint64_t kKeys = testing::kSeqKeys;
+using testing::writeSeq;
 
 Contents contentsOf(const KeyValueStore& s) {
     Contents c;
@@ -128,7 +113,7 @@ TEST_F(KeyValueStorePowerLoss, AcknowledgedSetsAndFinishedRepairsSurvive) {
     {
         StoreOpenResult first = openStore(path);
         ASSERT_TRUE(first) << first.message;
-        for (; next <= kKeys; ++next) write(*first.store, next);
+        for (; next <= kKeys; ++next) writeSeq(*first.store, next);
     }
     Contents durable = contentsOf(*openStore(path).store);
     size_t acknowledgedTotal = 0, repairsFinished = 0, cutsInFlush = 0, checkpoints = 0;
@@ -199,7 +184,7 @@ TEST_F(KeyValueStorePowerLoss, AcknowledgedSetsAndFinishedRepairsSurvive) {
             const long mainSyncsBefore = PowerLoss::syncsOf(path);
             const bool carried = r.store->unsavedCount() > 0;
             const uint64_t seq = next++;
-            write(*r.store, seq);
+            writeSeq(*r.store, seq);
             if (!PowerLoss::on()) {
                 candidates.push_back(contentsOf(*r.store));  // under way when the power went
                 cutsInFlush += carried;

@@ -6,7 +6,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/store/key_value_store.h"
 #include "platform/store/store_file.h"
 
 namespace tr::testing {
@@ -82,6 +86,29 @@ inline std::string quickCheck(const fs::path& db) {
     }
     sqlite3_close(raw);
     return answer;
+}
+
+// The keys the durability tests write numbered sets over.
+constexpr uint64_t kSeqKeys = 12;
+
+inline std::string seqKey(uint64_t seq) {
+    return fmt::format("key{}", seq % kSeqKeys);
+}
+
+// Set number `seq` writes a value that names it: an int, a float or a text (some long enough to
+// need overflow pages), by key.
+inline void writeSeq(KeyValueStore& s, uint64_t seq) {
+    const std::string key = seqKey(seq);
+    switch (seq % kSeqKeys % 3) {
+        case 0:
+            s.setInt(key, static_cast<int32_t>(seq));
+            break;
+        case 1:
+            s.setFloat(key, static_cast<float>(seq));
+            break;
+        default:
+            s.setString(key, fmt::format("seq {} ", seq) + std::string(seq * 37 % 3000, 'x'));
+    }
 }
 
 }  // namespace tr::testing
