@@ -42,19 +42,36 @@ std::string listOperations(SceneObject& target) {
 
 }  // namespace
 
+namespace {
+
+// `optional`: the argument came from the raise, not the entry; an operation that takes none
+// is called without it.
+bool callWith(SceneObject& target, std::string_view type, std::string_view op, const Value& arg,
+              std::string_view who, bool optional);
+
+}  // namespace
+
 bool callOperation(SceneObject& target, std::string_view type, std::string_view op,
                    const Value& arg, std::string_view who) {
+    return callWith(target, type, op, arg, who, false);
+}
+
+namespace {
+
+bool callWith(SceneObject& target, std::string_view type, std::string_view op, const Value& in,
+              std::string_view who, bool optional) {
     if (type.empty() && op == "SetActive") {
-        if (!std::holds_alternative<bool>(arg)) {
+        if (!std::holds_alternative<bool>(in)) {
             target.world().log().errorf("{}: SetActive on {} needs a bool argument", who,
                                         target.path());
             return false;
         }
-        target.setActive(std::get<bool>(arg));
+        target.setActive(std::get<bool>(in));
         return true;
     }
     Component* comp = nullptr;
     const OperationInfo* info = resolve(target, type, op, comp);
+    const Value arg = info && optional && info->arg == ValueKind::None ? Value{} : in;
     if (!info) {
         target.world().log().errorf("{}: {} has no operation {}{}{}; it has: {}", who,
                                     target.path(), type, type.empty() ? "" : ".", op,
@@ -78,7 +95,13 @@ bool callOperation(SceneObject& target, std::string_view type, std::string_view 
     return true;
 }
 
+}  // namespace
+
 void EventList::invoke() const {
+    invokeWith(Value{});
+}
+
+void EventList::invokeWith(const Value& arg) const {
     // A call may change this list's owner; walk a copy.
     std::vector<EventCall> copy = calls;
     for (const auto& c : copy) {
@@ -87,7 +110,8 @@ void EventList::invoke() const {
             tr::log().errorf("event list: the target of {} has been destroyed", c.call);
             continue;
         }
-        callOperation(*t, c.type, c.call, c.arg, "event list");
+        const bool own = kindOf(c.arg) != ValueKind::None;
+        callWith(*t, c.type, c.call, own ? c.arg : arg, "event list", !own);
     }
 }
 

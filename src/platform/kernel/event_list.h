@@ -30,6 +30,9 @@ class EventList {
 
     // Calls every entry in order. A target that has gone is skipped with a log line.
     void invoke() const;
+    // Calls every entry in order; an entry written without an argument of its own is given
+    // `arg` (a damage event passes the object hit, say). Entries with their own keep it.
+    void invokeWith(const Value& arg) const;
     bool empty() const { return calls.empty(); }
     // Adds a call from code (tests, adapters).
     void add(SceneObject* target, std::string call, Value arg = {}, std::string type = {});

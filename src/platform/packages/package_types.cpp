@@ -5,6 +5,7 @@
 #include "platform/packages/horse_controller.h"
 #include "platform/packages/minimap.h"
 #include "platform/packages/offscreen_indicator.h"
+#include "platform/packages/ranged_weapon.h"
 #include "platform/packages/rider_controller.h"
 #include "platform/packages/timeline.h"
 
@@ -60,6 +61,23 @@ void registerPackageTypes(TypeRegistry& reg) {
         .base<Component>()
         .field("items", &RiderInventory::items)
         .op("DestroyAllItems", &RiderInventory::DestroyAllItems);
+
+    reg.type<RangedWeapon>("RangedWeapon")
+        .base<Component>()
+        .field("chamberSize", &RangedWeapon::chamberSize)
+        .field("bulletsInChamber", &RangedWeapon::bulletsInChamber)
+        .field("reserveAmmo", &RangedWeapon::reserveAmmo)
+        .field("reloadDuration", &RangedWeapon::reloadDuration)
+        .field("fireInterval", &RangedWeapon::fireInterval)
+        .field("damage", &RangedWeapon::damage)
+        .field("range", &RangedWeapon::range)
+        .field("equipped", &RangedWeapon::equipped)
+        .field("onChamberEmpty", &RangedWeapon::onChamberEmpty)
+        .field("onFired", &RangedWeapon::onFired)
+        .field("onReloaded", &RangedWeapon::onReloaded)
+        .op("Equip", &RangedWeapon::Equip)
+        .op("Unequip", &RangedWeapon::Unequip)
+        .op("Reload", &RangedWeapon::Reload);
 
     reg.type<MinimapItem>("MinimapItem")
         .base<Component>()

@@ -99,6 +99,20 @@ TEST_F(RegistryTest, EventListCallsInOrderAndSkipsDestroyedTargets) {
     EXPECT_EQ(tr::log().count("the target of SetActive has been destroyed"), 1);
 }
 
+TEST_F(RegistryTest, EventListRaisedWithAnArgumentFillsOnlyTheEntriesWithoutOne) {
+    SceneObject* hit = world.createObject("Hit");
+    EventList list;
+    list.add(obj, "SetObject");  // takes what the raise passes
+    list.add(obj, "SetInt", 4);  // keeps its own
+    list.add(obj, "Open");       // takes nothing: called without it
+    list.add(obj, "SetText");    // takes another kind: refused with a line
+    list.invokeWith(Ref<SceneObject>(hit));
+    EXPECT_EQ(gate->lastObject, hit);
+    EXPECT_EQ(gate->lastInt, 4);
+    EXPECT_EQ(gate->opened, 1);
+    EXPECT_EQ(tr::log().count("Gate.SetText takes text, given"), 1);
+}
+
 TEST_F(RegistryTest, UnregisteredSubclassUsesItsRegisteredBase) {
     auto* big = world.createObject("B")->addComponent<GateBig>();
     ASSERT_NE(big->typeInfo(), nullptr);
