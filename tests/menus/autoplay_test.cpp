@@ -12,6 +12,7 @@
 #include "level/game_controller.h"
 #include "level/level_manager.h"
 #include "level/message_syatem.h"
+#include "menus/autoplay/key_rider.h"
 #include "menus/autoplay/playthrough.h"
 #include "menus/loadlevel1.h"
 #include "platform/content/content_library.h"
@@ -82,6 +83,20 @@ TEST_F(AutoplayTest, StepThatCannotHappenEndsTheRunNamingIt) {
     EXPECT_NE(out.str().find("failed: ride the horse on show: it is not owned"), std::string::npos)
         << out.str();
     EXPECT_EQ(out.str().find("every step happened"), std::string::npos);
+}
+
+// Which way the autoplay's rider steers: +z is the nose, +x the right hand. A sign slip here
+// makes the bot circle away from every gate.
+TEST(KeyRiderTest, AngleToTheTargetIsSignedPositiveToTheRight) {
+    struct Case {
+        glm::vec3 forward, to;
+        float degrees;
+    };
+    for (const Case& c : {Case{{0, 0, 1}, {1, 0, 0}, 90}, Case{{0, 0, 1}, {-1, 0, 0}, -90},
+                          Case{{0, 0, 1}, {1, 5, 1}, 45}, Case{{1, 0, 0}, {0, 0, -1}, 90},
+                          Case{{0, 0, 1}, {0, 0, 3}, 0}})
+        EXPECT_NEAR(KeyRider::angleTo(c.forward, c.to), c.degrees, 1e-3) << c.to.x << "," << c.to.z;
+    EXPECT_NEAR(std::fabs(KeyRider::angleTo({0, 0, 1}, {0, 0, -1})), 180, 1e-3);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "level/game_controller.h"
 #include "level/level_manager.h"
 #include "level/message_syatem.h"
+#include "menus/autoplay/key_rider.h"
 #include "menus/char_sel_cam_controller.h"
 #include "menus/loadlevel1.h"
 #include "menus/menu.h"
@@ -191,35 +192,36 @@ bool Playthrough::levelOver() const {
     return world_.find("LevelClearedMenu") || world_.find("LevelFailedMenu");
 }
 
-// Rides the horse to `gate` the way a rider steers: straight at it, around the hazards (the
-// death zones) in the way, until the gate has taken the horse (it hides itself) or the level
-// has ended.
+// Rides the horse to `gate` the way a rider does, with the keys: straight at it, around the
+// hazards (the death zones) in the way, until the gate has taken the horse (it hides itself)
+// or the level has ended. The horse stands still at the end, so the next ride starts fresh.
 bool Playthrough::rideTo(SceneObject& horse, SceneObject& gate, const std::string& name) {
-    auto* driver = horse.getComponent<HorseAiDriver>();
-    if (!driver) return fail("ride to " + name, "the horse cannot be steered (no HorseAiDriver)");
+    constexpr float kWaypointRadius = 3;  // metres: near enough to a detour point to go on
+    auto* controller = horse.getComponent<HorseController>();
+    if (!controller) return fail("ride to " + name, "the horse has no controller to ride it");
+    if (!controller->playerInput)
+        return fail("ride to " + name, "the horse does not answer the keys (no one rides it)");
     Ref<SceneObject> gateRef(&gate);
-    std::vector<glm::vec3> path =
+    const std::vector<glm::vec3> path =
         pathAround(horse.transform().position(), gate.transform().position());
-    SceneObject* mark = world_.createObject("AutoplayWaypoint");
-    Ref<SceneObject> markRef(mark);
-    driver->setEnabled(true);
+    KeyRider keys(world_.input());
     bool ok = true;
     for (size_t i = 0; i < path.size() && ok; ++i) {
-        mark->transform().setPosition(path[i]);
-        driver->SetTarget(i + 1 < path.size() ? mark : &gate);
         const bool last = i + 1 == path.size();
         ok = waitFor(
             "ride to " + name,
             [&] {
                 if (levelOver()) return true;
-                if (last) return !gateRef || !gateRef->activeInHierarchy();
-                return driver->arrived();
+                if (last && (!gateRef || !gateRef->activeInHierarchy())) return true;
+                const glm::vec3 to = last ? gateRef->transform().position() : path[i];
+                const glm::vec3 d = to - horse.transform().position();
+                if (!last && glm::length(glm::vec2(d.x, d.z)) < kWaypointRadius) return true;
+                keys.steer(*controller, to, last ? 1.0f : kWaypointRadius);
+                return false;
             },
             levelStepLimit);
     }
-    driver->SetTarget(nullptr);
-    driver->setEnabled(false);
-    if (markRef) world_.destroy(markRef.get());
+    keys.letGo();
     return ok;
 }
 

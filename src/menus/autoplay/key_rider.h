@@ -1,0 +1,49 @@
+#pragma once
+// The autoplay's hands on the keys while it rides: each frame it looks where the horse is
+// heading and where it must go, and holds or taps the keys a player would (A/D to steer, W/S
+// a tap per gait). It reads what a player sees (the horse's heading, its gait) and touches
+// nothing but the input.
+
+#include <glm/glm.hpp>
+
+#include <set>
+#include <string>
+
+namespace tr {
+class Input;
+class HorseController;
+}  // namespace tr
+
+namespace tr::game {
+
+class KeyRider {
+  public:
+    explicit KeyRider(Input& input) : input_(input) {}
+    ~KeyRider() { letGo(); }
+    KeyRider(const KeyRider&) = delete;
+    KeyRider& operator=(const KeyRider&) = delete;
+
+    // Sets this frame's keys to ride `horse` towards `to` and arrive within `radius` metres
+    // at a pace that can make the turn; call once before each frame.
+    void steer(const HorseController& horse, const glm::vec3& to, float radius);
+    // Taps S until the horse halts; call once before each frame. True once it stands.
+    bool halt(const HorseController& horse);
+    // Releases every key it holds.
+    void letGo();
+
+    // The gait it wants for a corner `distance` metres away and `angle` degrees off the nose
+    // (signed, + to the right): exposed for the tests.
+    static int gaitFor(float distance, float angle, float radius);
+    // Degrees from the heading `forward` to the direction `to` on the ground (+ right).
+    static float angleTo(const glm::vec3& forward, const glm::vec3& to);
+
+  private:
+    void hold(const std::string& key, bool on);
+    void tapTowards(int gait, int want);
+
+    Input& input_;
+    std::set<std::string> held_;
+    bool tapped_ = false;  // a gait key went down last frame: let it up before the next
+};
+
+}  // namespace tr::game
