@@ -177,7 +177,7 @@ bool DamageReceiver::ReceiveDamage(const glm::vec3& direction, SceneObject* dama
     if (reaction && !reactionTrigger.empty())
         if (Animator* a = reactionAnimator()) a->setTrigger(reactionTrigger);
     const Stat* health = s ? s->find(healthStat) : nullptr;
-    if (health && health->value <= health->min && !dead) {
+    if (deathAtMinimum && health && health->value <= health->min && !dead) {
         dead = true;
         onDeath.invokeWith(who);
     }

@@ -81,10 +81,11 @@ class Stats : public Component {
 
 class DamageReceiver : public Component {
   public:
-    Ref<Stats> stats;              // null: the Stats on this object or its nearest parent
-    float damageMultiplier = 1;    // scales every hit that asks for it
-    float criticalMultiplier = 2;  // scales a critical hit on top
-    std::string healthStat = "Health";
+    Ref<Stats> stats;                   // null: the Stats on this object or its nearest parent
+    float damageMultiplier = 1;         // scales every hit that asks for it
+    float criticalMultiplier = 2;       // scales a critical hit on top
+    std::string healthStat = "Health";  // what content's TakeDamage hits and death watches
+    bool deathAtMinimum = true;  // false: the receiver never dies by itself; the game decides
     std::string reactionTrigger = "Hit";  // animator trigger of a hit reaction; empty: none
     EventList onDamaged;  // each hit that landed; entries without an argument get the damager
     EventList onDeath;    // once, when health reaches its minimum; same argument

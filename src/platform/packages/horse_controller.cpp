@@ -459,7 +459,12 @@ void FreeLookCamera::SetTarget(SceneObject* t) {
 
 SceneObject* FreeLookCamera::followed() const {
     if (SceneObject* t = target.get()) return t;
-    return world().findWithTag("Player");
+    SceneObject* rider = world().findWithTag("Player");
+    // A rider seated under a horse is followed as the horse: the view rides with the animal.
+    if (rider && rider->parent())
+        if (auto* horse = rider->parent()->getComponentInParent<HorseController>())
+            return &horse->object();
+    return rider;
 }
 
 SceneObject* FreeLookCamera::cameraObject() const {

@@ -201,7 +201,8 @@ class HorseAiDriver : public Component {
 };
 
 // The free-look camera rig: follows `target` (the horse while the rider is mounted, the rider
-// on foot; unset, the object tagged "Player"). The rig itself takes the target's position and
+// on foot); unset, the object tagged "Player", or the horse he sits on when he is a child of
+// one. The rig itself takes the target's position and
 // heading, eased by `followSharpness`; its camera (the first child of its first child, the
 // pivot's camera) sits `distance` behind and `height` above in the default state, looking at
 // the target, and at the rider's head in the first-person view: the target's descendant named
@@ -209,7 +210,7 @@ class HorseAiDriver : public Component {
 class FreeLookCamera : public Component {
   public:
     std::string view = "Default";  // "Default" (third person) or "FirstPerson"
-    Ref<SceneObject> target;       // null: the object tagged "Player"
+    Ref<SceneObject> target;       // null: the rider (tag "Player") or the horse he sits on
     float distance = 5;            // metres behind the target, default state
     float height = 2;              // metres above the target's origin, default state
     float lookHeight = 1.2f;       // the default camera looks at this height over the target
@@ -222,7 +223,7 @@ class FreeLookCamera : public Component {
     // Follows `t` from now on; null goes back to the rider (tag "Player").
     void SetTarget(SceneObject* t);
 
-    // What is followed now: the target, else the "Player", else null.
+    // What is followed now: the target, else the rider or his horse, else null.
     SceneObject* followed() const;
     // Where the camera belongs now (world space), the rig's camera or the rig itself.
     glm::vec3 cameraPoint() const;

@@ -125,6 +125,14 @@ TEST_F(DamageReceiverTest, EachHitIsReportedAndDeathOnceAtZeroHealth) {
     receiver->Revive();
     EXPECT_FLOAT_EQ(health(), 100);
     EXPECT_FALSE(receiver->dead);
+
+    // A receiver whose death the game decides (the player's horse) never dies by itself.
+    receiver->deathAtMinimum = false;
+    for (int i = 0; i < 4; ++i)
+        receiver->ReceiveDamage({1, 0, 0}, shooter, shot, false, true, true);
+    EXPECT_FALSE(receiver->dead);
+    EXPECT_EQ(receiver->hits, 7) << "every hit lands";
+    EXPECT_FLOAT_EQ(health(), 0);
 }
 
 TEST_F(DamageReceiverTest, AReactionSetsTheAnimatorsTriggerOnlyWhenAskedFor) {

@@ -75,6 +75,16 @@ TEST_F(FreeLookCameraTest, ItEasesOntoANewTargetAndTurnsWithIt) {
     expectNear(camera->cameraPoint(), {10, 2, -5}, 0.05f, "back on the rider");
 }
 
+TEST_F(FreeLookCameraTest, ARiderSeatedOnAHorseIsFollowedAsTheHorse) {
+    horse->addComponent<HorseController>();
+    rider->setParent(horse->findChild("Saddle"), false);
+    run(0.04);
+    expectNear(camera->cameraPoint(), {0, 2, 15}, 1e-3f, "behind the horse");
+    camera->SetFirstPersonView();
+    run(0.02);
+    expectNear(camera->cameraPoint(), head->transform().position(), 1e-3f, "the saddle's head");
+}
+
 TEST_F(FreeLookCameraTest, FirstPersonIsAtTheRidersHead) {
     camera->SetTarget(horse);
     camera->SetFirstPersonView();
