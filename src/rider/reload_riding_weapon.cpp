@@ -28,6 +28,14 @@ void ReloadRidingWeapon::onUpdate() {
     if (TouchButton* b = mb.get()) b->setEnabled(live);
 }
 
+void ReloadRidingWeapon::onDisable() {
+    // Hiding the button (the weapon list switching away from the pistol) ends its sequence
+    // for good; a disabled component's routine goes on.
+    if (object().activeInHierarchy()) return;
+    reloading = false;
+    running_ = {};
+}
+
 void ReloadRidingWeapon::reload() {
     const RangedWeapon* gun = RangedWeapon::current();
     if (!gun || !reloadMakesSense(*gun)) return;

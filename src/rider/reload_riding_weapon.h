@@ -43,6 +43,7 @@ class ReloadRidingWeapon : public Component {
 
     void onStart() override;
     void onUpdate() override;
+    void onDisable() override;
 
   private:
     Routine sequence();

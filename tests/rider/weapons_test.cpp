@@ -174,6 +174,15 @@ TEST_F(WeaponsTest, ASecondTapStartsOverAndTheFirstAfterListNeverRuns) {
     expectTimes(times("before", second), {-1, 0}, "before");
     expectTimes(times("reload", second), {-0.7, 0.3}, "reload");
     expectTimes(times("after", second), {2.3}, "after: only the second sequence's");
+
+    // Hidden mid-sequence (the weapon list put the pistol away): the rest never runs.
+    journal->entries.clear();
+    tap();
+    run(0.5);
+    button->setActive(false);
+    EXPECT_FALSE(reload->reloading);
+    run(3);
+    EXPECT_EQ(journal->count("after"), 0);
 }
 
 TEST_F(WeaponsTest, AGunRunDryStartsTheSequenceByItselfOnce) {
