@@ -185,6 +185,14 @@ TEST_F(WeaponsTest, ASecondTapStartsOverAndTheFirstAfterListNeverRuns) {
     EXPECT_EQ(journal->count("after"), 0);
 }
 
+TEST_F(WeaponsTest, ADelayedAfterReloadRunsOnlyTheAfterList) {
+    const double at = world.time().time;
+    reload->callAfterReloadTime(0.5f);
+    run(1);
+    expectTimes(times("after", at), {0.5}, "after");
+    EXPECT_EQ(journal->count("before"), 0);
+}
+
 TEST_F(WeaponsTest, AGunRunDryStartsTheSequenceByItselfOnce) {
     gun->Equip();
     gun->bulletsInChamber = 2;
