@@ -453,4 +453,80 @@ void HorseAiDriver::onFixedUpdate() {
     c->drive(gait, steer);
 }
 
+void FreeLookCamera::SetTarget(SceneObject* t) {
+    target = t;
+}
+
+SceneObject* FreeLookCamera::followed() const {
+    if (SceneObject* t = target.get()) return t;
+    SceneObject* rider = world().findWithTag("Player");
+    // A rider seated under a horse is followed as the horse: the view rides with the animal.
+    if (rider && rider->parent())
+        if (auto* horse = rider->parent()->getComponentInParent<HorseController>())
+            return &horse->object();
+    return rider;
+}
+
+SceneObject* FreeLookCamera::cameraObject() const {
+    SceneObject* pivot = object().child(0);
+    return pivot ? pivot->child(0) : nullptr;
+}
+
+glm::vec3 FreeLookCamera::cameraPoint() const {
+    if (SceneObject* cam = cameraObject()) return cam->transform().position();
+    return transform().position();
+}
+
+void FreeLookCamera::onEnable() {
+    placed_ = false;  // a rig switched back on jumps to its target rather than sweeping there
+}
+
+void FreeLookCamera::onLateUpdate() {
+    // Late, so the target has moved for this frame (controllers, physics, the level placing it).
+    SceneObject* t = followed();
+    if (!t) return;
+    const Transform& tt = t->transform();
+    const glm::vec3 fwd = flatForward(tt);
+    const float goalYaw = std::atan2(fwd.x, fwd.z);
+    glm::vec3 goal = tt.position();
+    if (firstPerson()) {
+        SceneObject* head = t->findDescendant("Head");
+        goal = head ? head->transform().position() : goal + glm::vec3(0, eyeHeight, 0);
+    }
+
+    // Eased in the default state; the first-person view sits on the head, or it would lag
+    // behind the rider's own eyes.
+    const float dt = world().time().deltaTime;
+    const bool snap = !placed_ || firstPerson() || followSharpness <= 0;
+    const float k = snap ? 1.0f : 1.0f - std::exp(-followSharpness * dt);
+    const glm::vec3 here = transform().position();
+    const glm::vec3 rigFwd = flatForward(transform());
+    float yaw = std::atan2(rigFwd.x, rigFwd.z);
+    float turn = goalYaw - yaw;
+    turn = std::atan2(std::sin(turn), std::cos(turn));
+    yaw += turn * k;
+    const glm::vec3 pos = here + (goal - here) * k;
+    const glm::quat rot = glm::angleAxis(yaw, glm::vec3(0, 1, 0));
+    placed_ = true;
+
+    const glm::vec3 camLocal = firstPerson() ? glm::vec3(0) : glm::vec3(0, height, -distance);
+    SceneObject* cam = cameraObject();
+    if (!cam) {
+        // A rig without a pivot and camera is the camera itself.
+        transform().setPositionAndRotation(pos + rot * camLocal, rot);
+        if (!firstPerson()) transform().lookAt(pos + glm::vec3(0, lookHeight, 0));
+        return;
+    }
+    transform().setPositionAndRotation(pos, rot);
+    if (SceneObject* pivot = object().child(0)) {
+        pivot->transform().setLocalPosition(glm::vec3(0));
+        pivot->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+    }
+    cam->transform().setLocalPosition(camLocal);
+    if (firstPerson())
+        cam->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+    else
+        cam->transform().lookAt(pos + glm::vec3(0, lookHeight, 0));
+}
+
 }  // namespace tr

@@ -200,14 +200,40 @@ class HorseAiDriver : public Component {
     bool hasPath_ = false;
 };
 
-// The free-look camera rig that follows the horse.
+// The free-look camera rig: follows `target` (the horse while the rider is mounted, the rider
+// on foot); unset, the object tagged "Player", or the horse he sits on when he is a child of
+// one. The rig itself takes the target's position and
+// heading, eased by `followSharpness`; its camera (the first child of its first child, the
+// pivot's camera) sits `distance` behind and `height` above in the default state, looking at
+// the target, and at the rider's head in the first-person view: the target's descendant named
+// "Head" where it has one, else `eyeHeight` above the target. docs/riding.md.
 class FreeLookCamera : public Component {
   public:
     std::string view = "Default";  // "Default" (third person) or "FirstPerson"
+    Ref<SceneObject> target;       // null: the rider (tag "Player") or the horse he sits on
+    float distance = 5;            // metres behind the target, default state
+    float height = 2;              // metres above the target's origin, default state
+    float lookHeight = 1.2f;       // the default camera looks at this height over the target
+    float eyeHeight = 1.7f;        // first person, where the target has no "Head"
+    float followSharpness = 6;     // 1/s: the share of the gap closed each second; 0 snaps
 
     void SetDefaultState() { view = "Default"; }
     void SetFirstPersonView() { view = "FirstPerson"; }
     bool firstPerson() const { return view == "FirstPerson"; }
+    // Follows `t` from now on; null goes back to the rider (tag "Player").
+    void SetTarget(SceneObject* t);
+
+    // What is followed now: the target, else the rider or his horse, else null.
+    SceneObject* followed() const;
+    // Where the camera belongs now (world space), the rig's camera or the rig itself.
+    glm::vec3 cameraPoint() const;
+
+    void onEnable() override;
+    void onLateUpdate() override;
+
+  private:
+    SceneObject* cameraObject() const;
+    bool placed_ = false;  // the rig has been put on its target once (snaps the first time)
 };
 
 }  // namespace tr

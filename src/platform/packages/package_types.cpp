@@ -2,12 +2,14 @@
 
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/type_registry.h"
+#include "platform/packages/damage_receiver.h"
 #include "platform/packages/horse_controller.h"
 #include "platform/packages/minimap.h"
 #include "platform/packages/offscreen_indicator.h"
 #include "platform/packages/ranged_weapon.h"
 #include "platform/packages/rider_controller.h"
 #include "platform/packages/timeline.h"
+#include "platform/packages/touch_button.h"
 
 namespace tr {
 
@@ -49,6 +51,13 @@ void registerPackageTypes(TypeRegistry& reg) {
     reg.type<FreeLookCamera>("FreeLookCamera")
         .base<Component>()
         .field("view", &FreeLookCamera::view)
+        .field("target", &FreeLookCamera::target)
+        .field("distance", &FreeLookCamera::distance)
+        .field("height", &FreeLookCamera::height)
+        .field("lookHeight", &FreeLookCamera::lookHeight)
+        .field("eyeHeight", &FreeLookCamera::eyeHeight)
+        .field("followSharpness", &FreeLookCamera::followSharpness)
+        .op("SetTarget", &FreeLookCamera::SetTarget)
         .op("SetDefaultState", &FreeLookCamera::SetDefaultState)
         .op("SetFirstPersonView", &FreeLookCamera::SetFirstPersonView);
 
@@ -75,9 +84,41 @@ void registerPackageTypes(TypeRegistry& reg) {
         .field("onChamberEmpty", &RangedWeapon::onChamberEmpty)
         .field("onFired", &RangedWeapon::onFired)
         .field("onReloaded", &RangedWeapon::onReloaded)
+        .field("onEquipped", &RangedWeapon::onEquipped)
+        .field("onUnequipped", &RangedWeapon::onUnequipped)
         .op("Equip", &RangedWeapon::Equip)
         .op("Unequip", &RangedWeapon::Unequip)
-        .op("Reload", &RangedWeapon::Reload);
+        .op("Reload", &RangedWeapon::Reload)
+        .op("Fire", &RangedWeapon::fire);
+
+    // Stats, damage and the HUD's touch buttons.
+    reg.type<Stats>("Stats")
+        .base<Component>()
+        .field("stats", &Stats::stats)
+        .op("SetHealth", &Stats::SetHealth)
+        .op("AddHealth", &Stats::AddHealth)
+        .op("Refill", &Stats::Refill);
+    reg.type<DamageReceiver>("DamageReceiver")
+        .base<Component>()
+        .field("stats", &DamageReceiver::stats)
+        .field("damageMultiplier", &DamageReceiver::damageMultiplier)
+        .field("criticalMultiplier", &DamageReceiver::criticalMultiplier)
+        .field("healthStat", &DamageReceiver::healthStat)
+        .field("deathAtMinimum", &DamageReceiver::deathAtMinimum)
+        .field("reactionTrigger", &DamageReceiver::reactionTrigger)
+        .field("onDamaged", &DamageReceiver::onDamaged)
+        .field("onDeath", &DamageReceiver::onDeath)
+        .field("dead", &DamageReceiver::dead)
+        .field("hits", &DamageReceiver::hits)
+        .field("lastAmount", &DamageReceiver::lastAmount)
+        .op("TakeDamage", &DamageReceiver::TakeDamage)
+        .op("Revive", &DamageReceiver::Revive);
+    reg.type<TouchButton>("TouchButton")
+        .base<Component>()
+        .field("key", &TouchButton::key)
+        .field("onPress", &TouchButton::onPress)
+        .field("presses", &TouchButton::presses)
+        .op("Tap", &TouchButton::Tap);
 
     reg.type<MinimapItem>("MinimapItem")
         .base<Component>()

@@ -21,13 +21,17 @@ RangedWeapon* RangedWeapon::current() {
 }
 
 void RangedWeapon::Equip() {
+    const bool was = equipped;
     equipped = true;
     publish();
+    if (!was) onEquipped.invoke();
 }
 
 void RangedWeapon::Unequip() {
+    const bool was = equipped;
     equipped = false;
     if (currentWeapon() == this) currentWeapon().reset();
+    if (was) onUnequipped.invoke();
 }
 
 void RangedWeapon::Reload() {

@@ -24,6 +24,8 @@ class RangedWeapon : public Component {
     EventList onChamberEmpty;    // raised once per emptying
     EventList onFired;           // each shot (sound, muzzle flash)
     EventList onReloaded;        // each completed reload
+    EventList onEquipped;        // each time it comes out (not when it already was)
+    EventList onUnequipped;      // each time it is put away
 
     // The equipped weapon that published itself this frame or the last; null when none.
     static RangedWeapon* current();

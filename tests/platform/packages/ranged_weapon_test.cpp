@@ -53,6 +53,19 @@ TEST_F(RangedWeaponTest, EquippedGunIsCurrentUntilUnequippedOrDisabled) {
     EXPECT_FALSE(gun->fire()) << "an unequipped gun does not shoot";
 }
 
+TEST_F(RangedWeaponTest, TakingItOutAndPuttingItAwayAreReportedOnlyWhenTheyChangeIt) {
+    // The fixture's gun is out already; counts go to the same counter as the empty chamber.
+    gun->onEquipped.add(&gun->object(), "Count");
+    gun->onUnequipped.add(&gun->object(), "Count");
+    gun->Equip();
+    EXPECT_EQ(counter->calls, 0) << "already out";
+    gun->Unequip();
+    gun->Unequip();
+    EXPECT_EQ(counter->calls, 1);
+    gun->Equip();
+    EXPECT_EQ(counter->calls, 2);
+}
+
 TEST_F(RangedWeaponTest, ReloadTakesItsTimeAndMovesOnlyWhatTheReserveHolds) {
     struct Case {
         int chamber, reserve, wantChamber, wantReserve;
