@@ -66,9 +66,14 @@ float groundUnder(World& world, const glm::vec3& at, float fallback, Skip skip) 
     auto* physics = world.system<PhysicsWorld>();
     if (!physics) return fallback;
     const glm::vec3 from = at + glm::vec3(0, kGroundProbe, 0);
-    for (const RaycastHit& hit : physics->raycastAll(from, {0, -1, 0}, kGroundProbe * 2))
-        if (!skip(hit.object())) return surfaceY(hit, at.x, at.z);
-    return fallback;
+    std::optional<float> ground;
+    for (const RaycastHit& hit : physics->raycastAll(from, {0, -1, 0}, kGroundProbe * 2)) {
+        if (skip(hit.object())) continue;
+        const float y = surfaceY(hit, at.x, at.z);
+        if (y > at.y + 1) continue;  // a roof or a rail overhead, not the ground
+        if (!ground || y > *ground) ground = y;
+    }
+    return ground.value_or(fallback);
 }
 
 }  // namespace
@@ -315,11 +320,12 @@ void RiderController::walk(const glm::vec3& heading, float dt) {
     std::optional<float> ground;
     // (Short rays straight down into the big ground box can miss it: the probe starts well up.)
     const glm::vec3 probe = next + glm::vec3(0, kProbeUp, 0);
-    for (const RaycastHit& hit : physics->raycastAll(probe, {0, -1, 0}, kProbeUp + kStepDown))
-        if (!skip(hit.object()) && surfaceY(hit, next.x, next.z) <= next.y + kKneeHeight) {
-            ground = surfaceY(hit, next.x, next.z);
-            break;
-        }
+    // The highest surface below the knees (not the nearest hit: see surfaceY).
+    for (const RaycastHit& hit : physics->raycastAll(probe, {0, -1, 0}, kProbeUp + kStepDown)) {
+        if (skip(hit.object())) continue;
+        const float y = surfaceY(hit, next.x, next.z);
+        if (y <= next.y + kKneeHeight && (!ground || y > *ground)) ground = y;
+    }
     if (ground && fallSpeed_ == 0) {
         if (step != 0 || std::abs(*ground - next.y) > 0.01f) next.y = *ground;
     } else {
