@@ -93,6 +93,7 @@ void registerPackageTypes(TypeRegistry& reg) {
         .field("strikes", &RiderController::strikes)
         .field("shots", &RiderController::shots)
         .field("hits", &RiderController::hits)
+        .field("walked", &RiderController::walked)
         .property("mounted", &RiderController::mounted, &RiderController::setMounted)
         .op("ChangeHealth", &RiderController::ChangeHealth)
         .op("MeleeAttack", &RiderController::MeleeAttack)

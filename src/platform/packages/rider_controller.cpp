@@ -284,6 +284,7 @@ void RiderController::onFixedUpdate() {
         walk(heading, dt);
         return;
     }
+    walked += std::abs(speed_) * dt;
     glm::vec3 vel = b->velocity();
     vel.x = heading.x * speed_;
     vel.z = heading.z * speed_;
@@ -295,6 +296,7 @@ void RiderController::walk(const glm::vec3& heading, float dt) {
     const glm::vec3 here = transform().position();
     auto* physics = world().system<PhysicsWorld>();
     if (!physics) {
+        walked += std::abs(speed_) * dt;
         transform().setPosition(here + heading * (speed_ * dt));
         return;
     }
@@ -315,6 +317,7 @@ void RiderController::walk(const glm::vec3& heading, float dt) {
                     break;
                 }
     }
+    walked += std::abs(step);
     glm::vec3 next = here + heading * step;
     // The feet follow the ground up a step or down a slope; with none near he falls.
     std::optional<float> ground;

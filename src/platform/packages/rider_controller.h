@@ -85,8 +85,9 @@ class RiderController : public Component {
     bool aiming = false;
     int lastStrikeSide = 0;  // side of the latest strike; 0 before the first
     int strikes = 0;
-    int shots = 0;  // rays cast
-    int hits = 0;   // shots and strikes that hit something
+    int shots = 0;     // rays cast
+    int hits = 0;      // shots and strikes that hit something
+    float walked = 0;  // metres gone on foot (commanded; a wall stops the count too)
     DamageRecord lastDamage;
 
     // Adds `delta` (negative hurts) to the health; the first time it reaches 0 or below the
