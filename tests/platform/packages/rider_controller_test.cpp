@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/content/content_library.h"
 #include "platform/input.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/scene_object.h"
@@ -18,6 +20,7 @@
 #include "platform/packages/rider_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/hinge_joint.h"
+#include "platform/physics/physics_types.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/platform_types.h"
@@ -42,6 +45,7 @@ class RiderControllerTest : public ::testing::Test {
         tr::log().setEchoToStderr(false);
         tr::log().clear();
         registerPlatformTypes(registry());
+        registerPhysicsTypes(registry());
         registerPackageTypes(registry());
         registry()
             .type<Recorder>("RiderRecorder")
@@ -522,6 +526,38 @@ TEST_F(RiderControllerTest, RagdollIsHeldUntilReleased) {
     EXPECT_LT(hips->transform().position().y, 0.6f) << "fallen";
     EXPECT_LT(glm::length(leg->transform().position() - hips->transform().position()), 0.8f)
         << "the hinge holds the leg on";
+}
+
+}  // namespace
+}  // namespace tr::test
+
+namespace tr::test {
+namespace {
+
+// The four riders' ragdoll templates: made where a rider falls, they drop at once and their
+// hinges keep the limbs on the body.
+TEST_F(RiderControllerTest, ShippedRagdollsFallInOnePiece) {
+    ContentLibrary library{world, std::filesystem::path(TR_SOURCE_DIR) / "content"};
+    ASSERT_TRUE(library.load());
+    int n = 0;
+    for (const char* name : {"Ragdoll_Jack", "Ragdoll_Jesse", "Ragdoll_Wyatt", "Ragdoll_Doc"}) {
+        SCOPED_TRACE(name);
+        const Template* t = world.findTemplate(name);
+        ASSERT_NE(t, nullptr);
+        SceneObject* doll = world.instantiate(*t, {5.0f * n++, 0, 0}, {1, 0, 0, 0});
+        ASSERT_NE(doll, nullptr);
+        auto* ragdoll = doll->getComponent<Ragdoll>();
+        ASSERT_NE(ragdoll, nullptr);
+        EXPECT_GE(ragdoll->bodies().size(), 6u);
+        run(2);
+        EXPECT_TRUE(ragdoll->released);
+        SceneObject* hips = doll->findDescendant("Hips");
+        SceneObject* head = doll->findDescendant("Head");
+        EXPECT_LT(hips->transform().position().y, 0.5f) << "down on the ground";
+        EXPECT_LT(glm::length(head->transform().position() - hips->transform().position()), 1.0f)
+            << "the head stays on";
+    }
+    EXPECT_EQ(tr::log().count("error"), 0);
 }
 
 }  // namespace
