@@ -48,6 +48,12 @@ bool within(const SceneObject& o, const SceneObject* root) {
     return root && (&o == root || o.isChildOf(*root));
 }
 
+// Shots and blows pass through triggers (checkpoints, hazards), but not through a seated rider,
+// whose capsule is a trigger only so as not to shove his horse.
+bool solidToHits(const Collider& c) {
+    return !c.isTrigger || c.object().getComponent<RiderController>() != nullptr;
+}
+
 // Height of what a ray straight down hit, under (x, z). Bullet's rays into the big ground box
 // can land a few decimetres off its surface, so a plane's height is worked out from the plane.
 float surfaceY(const RaycastHit& hit, float x, float z) {
@@ -539,9 +545,11 @@ void RiderController::MeleeAttack(int side) {
     // One blow per thing struck, however many colliders it has.
     std::vector<SceneObject*> struck;
     std::vector<RiderController*> riders;
-    for (Collider* c : physics->overlapSphere(centre, meleeRadius)) {
+    for (Collider* c : physics->overlapSphere(centre, meleeRadius, TriggerHits::Collide)) {
         SceneObject& o = c->object();
-        if (ignores(o) || std::find(struck.begin(), struck.end(), &o) != struck.end()) continue;
+        if (!solidToHits(*c) || ignores(o) ||
+            std::find(struck.begin(), struck.end(), &o) != struck.end())
+            continue;
         RiderController* r = o.getComponentInParent<RiderController>();
         if (r && std::find(riders.begin(), riders.end(), r) != riders.end()) continue;
         struck.push_back(&o);
@@ -565,8 +573,8 @@ void RiderController::Fire() {
     if (!physics) return;
     const glm::vec3 from = aimOrigin();
     const glm::vec3 dir = aimDirection();
-    for (const RaycastHit& hit : physics->raycastAll(from, dir, gun->range)) {
-        if (ignores(hit.object())) continue;
+    for (const RaycastHit& hit : physics->raycastAll(from, dir, gun->range, TriggerHits::Collide)) {
+        if (ignores(hit.object()) || !solidToHits(*hit.collider)) continue;
         deal(hit.object(), dir, hit.point, gun->damage);
         return;
     }

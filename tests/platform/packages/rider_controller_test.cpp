@@ -291,6 +291,8 @@ TEST_F(RiderControllerTest, ShotsHitTheFirstThingAlongTheAim) {
         {"behind", {0, 0, -10}, false, false},
         {"out of range", {0, 0, 70}, false, false},
         {"past his own horse", {0, 0, 10}, true, true},
+        {"through a checkpoint", {0, 0, 10}, false, true},
+        {"a seated rider", {0, 0, 10}, false, true},
     };
     int n = 0;
     for (const Case& k : cases) {
@@ -304,6 +306,15 @@ TEST_F(RiderControllerTest, ShotsHitTheFirstThingAlongTheAim) {
             world.step(0.02);
         }
         SceneObject* target = post(std::string("Post") + k.name, base + k.target);
+        if (std::string(k.name) == "through a checkpoint") {
+            SceneObject* gate = world.createObject("Gate");
+            gate->transform().setPosition(base + glm::vec3(0, 0, 5));
+            auto* g = gate->addComponent<BoxCollider>();
+            g->size = {6, 4, 1};
+            g->isTrigger = true;
+        }
+        if (std::string(k.name) == "a seated rider")
+            target->getComponent<BoxCollider>()->isTrigger = true;
         r->onDamage.add(&rec->object(), "Take");
         rec->objects.clear();
         std::vector<DamageRecord> heard;
