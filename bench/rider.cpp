@@ -92,7 +92,8 @@ void BM_RiderYard(benchmark::State& state) {
         world.createObject("Ground")->addComponent<tr::PlaneCollider>()->size = {4000, 4000};
     }
     std::vector<Pair> pairs;
-    for (int i = 0; i < kRiders; ++i) pairs.push_back(addPair(world, i, {i * 40.0f, 0, 0}, physics));
+    for (int i = 0; i < kRiders; ++i)
+        pairs.push_back(addPair(world, i, {i * 40.0f, 0, 0}, physics));
     world.step(0.02);
     // Every horse canters on a right rein; the input is shared, as the keys are.
     tr::Input& in = world.input();

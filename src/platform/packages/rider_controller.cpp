@@ -384,6 +384,8 @@ void RiderController::readKeys() {
     if (in.keyDown("F")) CallHorse();
     if (in.keyDown("Tab")) ToggleLockOn();
     if (in.keyDown("Q")) SwitchSwordHand();
+    if (in.keyDown("R"))
+        if (RangedWeapon* gun = weapon()) gun->Reload();
     static const char* const kSlots[] = {"1", "2", "3", "4"};
     for (int i = 0; i < 4; ++i)
         if (in.keyDown(kSlots[i]) && i < static_cast<int>(weapons.size())) SelectSlot(i + 1);

@@ -453,6 +453,11 @@ TEST_F(RiderControllerTest, AimsAndChoosesWeapons) {
     EXPECT_EQ(r->slot, 2) << "the wheel goes round";
     tap("4");
     EXPECT_EQ(r->slot, 2) << "an empty slot key does nothing";
+    b->Equip();  // the gun in slot 2 published itself; one shot, then R reloads it
+    r->Fire();
+    EXPECT_EQ(b->bulletsInChamber, 7);
+    tap("R");
+    EXPECT_TRUE(b->reloading());
     r->SelectSlot(7);
     EXPECT_EQ(r->slot, 2);
     EXPECT_EQ(tr::log().count("no weapon slot 7"), 1);
