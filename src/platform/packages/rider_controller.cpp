@@ -121,6 +121,11 @@ bool RiderController::ignores(const SceneObject& o) const {
 }
 
 void RiderController::setMounted(bool on) {
+    // Written by content before the rider is in play: he mounts at his first frame.
+    if (!object().activeInHierarchy()) {
+        mountOnStart = on;
+        return;
+    }
     if (on)
         Mount();
     else
@@ -392,7 +397,11 @@ void RiderController::readKeys() {
     if (in.keyDown("0")) SelectSlot(0);
     if (in.keyDown("WheelUp")) NextSlot();
     if (in.keyDown("WheelDown")) PreviousSlot();
-    SetAiming(in.key("K") || in.key("MouseRight"));
+    // Edges only, so that an aim begun by an operation (a HUD button) is not ended by keys
+    // nobody touched.
+    if (in.keyDown("K") || in.keyDown("MouseRight")) SetAiming(true);
+    if ((in.keyUp("K") || in.keyUp("MouseRight")) && !in.key("K") && !in.key("MouseRight"))
+        SetAiming(false);
     if (in.keyDown("J") || in.keyDown("MouseLeft")) Fire();
 }
 

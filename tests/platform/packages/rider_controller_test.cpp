@@ -435,6 +435,10 @@ TEST_F(RiderControllerTest, AimsAndChoosesWeapons) {
     world.step(0.02);
     EXPECT_FALSE(r->aiming);
     EXPECT_EQ(rec->calls, 2);
+    r->SetAiming(true);  // a button's aim stays until it is ended
+    run(0.1);
+    EXPECT_TRUE(r->aiming);
+    r->SetAiming(false);
 
     RangedWeapon* a = gun(r);
     RangedWeapon* b = gun(r);
