@@ -22,6 +22,7 @@
 #include "platform/packages/package_types.h"
 #include "platform/physics/physics_types.h"
 #include "platform/platform_types.h"
+#include "racing/racing_types.h"
 #include "rider/rider_types.h"
 #include "services/services_types.h"
 
@@ -38,6 +39,7 @@ inline void registerAllTypes(TypeRegistry& reg = registry()) {
     game::registerLevelTypes(reg);
     game::registerMenusTypes(reg);
     game::registerRiderTypes(reg);
+    game::registerRacingTypes(reg);
     game::registerAiTypes(reg);
     // Not a type block: the level's shared statics and message box, for the console.
     game::registerLevelConsole(consoleRegistry());

@@ -1,0 +1,88 @@
+#include "racing/race_rider.h"
+
+#include <charconv>
+#include <glm/glm.hpp>
+
+#include "platform/kernel/log.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/kernel/world.h"
+#include "platform/packages/horse_controller.h"
+#include "racing/car.h"
+
+namespace tr::game {
+
+namespace {
+
+int numberOf(const SceneObject& checkpoint) {
+    int n = -1;
+    const std::string& name = checkpoint.name();
+    std::from_chars(name.data(), name.data() + name.size(), n);
+    return n;
+}
+
+}  // namespace
+
+HorseAiDriver* RaceRider::findDriver() const {
+    if (HorseAiDriver* d = driver.get()) return d;
+    if (auto* d = object().getComponent<HorseAiDriver>()) return d;
+    SceneObject* parent = object().parent();
+    return parent ? parent->getComponent<HorseAiDriver>() : nullptr;
+}
+
+void RaceRider::startRiding() {
+    HorseAiDriver* d = findDriver();
+    if (!d || checkpoints.empty()) {
+        world().log().errorf("AI rider {}: {}; it stays at the start", object().name(),
+                             d ? "no checkpoints to ride" : "no AI driver on its horse");
+        return;
+    }
+    topSpeed = world().random().range(topSpeedMin, topSpeedMax);
+    if (auto* horse = d->object().getComponent<HorseController>()) {
+        // The fastest gait is this rider's gallop; the driver asks for it.
+        if (HorseSpeed* top = horse->speed(0, horse->gaitCount() - 1)) top->position = topSpeed;
+    }
+    d->speed = topSpeed;
+    targetIndex = 0;
+    riding = true;
+    aim();
+    d->setEnabled(true);
+}
+
+void RaceRider::stopRiding() {
+    riding = false;
+    setEnabled(false);
+}
+
+void RaceRider::onDisable() {
+    riding = false;
+    if (HorseAiDriver* d = findDriver()) {
+        d->setEnabled(false);
+        if (auto* horse = d->object().getComponent<HorseController>()) horse->drive(-1, 0);
+    }
+}
+
+void RaceRider::aim() {
+    HorseAiDriver* d = findDriver();
+    if (!d || checkpoints.empty()) return;
+    targetIndex %= static_cast<int>(checkpoints.size());
+    d->SetTarget(checkpoints[static_cast<size_t>(targetIndex)].get());
+}
+
+void RaceRider::onFixedUpdate() {
+    if (!riding || !autoAdvance || checkpoints.empty()) return;
+    HorseAiDriver* d = findDriver();
+    SceneObject* target = checkpoints[static_cast<size_t>(targetIndex)].get();
+    if (!d || !target) return;
+    // Passed: the tracker counted this checkpoint, or the horse is on it.
+    bool passed = false;
+    if (const Car* car = d->object().getComponent<Car>())
+        passed = car->currentWaypoint == numberOf(*target);
+    glm::vec3 to = target->transform().position() - d->transform().position();
+    to.y = 0;
+    passed = passed || glm::length(to) <= passDistance;
+    if (!passed) return;
+    ++targetIndex;
+    aim();
+}
+
+}  // namespace tr::game
