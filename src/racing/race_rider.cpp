@@ -61,11 +61,34 @@ void RaceRider::onDisable() {
     }
 }
 
+glm::vec3 RaceRider::aimAt(int index) const {
+    const int n = static_cast<int>(checkpoints.size());
+    const SceneObject* here = checkpoints[static_cast<size_t>(index)].get();
+    const SceneObject* before = checkpoints[static_cast<size_t>((index + n - 1) % n)].get();
+    glm::vec3 p = here ? here->transform().position() : glm::vec3(0);
+    if (lane == 0 || !before || before == here) return p;
+    glm::vec3 way = p - before->transform().position();
+    way.y = 0;
+    if (glm::length(way) < 1e-3f) return p;
+    way = glm::normalize(way);
+    return p + glm::vec3(way.z, 0, -way.x) * lane;  // right of the way, +x of +z
+}
+
 void RaceRider::aim() {
     HorseAiDriver* d = findDriver();
     if (!d || checkpoints.empty()) return;
     targetIndex %= static_cast<int>(checkpoints.size());
-    d->SetTarget(checkpoints[static_cast<size_t>(targetIndex)].get());
+    if (lane == 0) {
+        d->SetTarget(checkpoints[static_cast<size_t>(targetIndex)].get());
+        return;
+    }
+    if (!aimPoint_) aimPoint_ = world().createObject(object().name() + " aim");
+    aimPoint_->transform().setPosition(aimAt(targetIndex));
+    d->SetTarget(aimPoint_.get());
+}
+
+void RaceRider::onDestroy() {
+    if (SceneObject* p = aimPoint_.get()) world().destroy(p);
 }
 
 void RaceRider::onFixedUpdate() {
@@ -77,7 +100,7 @@ void RaceRider::onFixedUpdate() {
     bool passed = false;
     if (const Car* car = d->object().getComponent<Car>())
         passed = car->currentWaypoint == numberOf(*target);
-    glm::vec3 to = target->transform().position() - d->transform().position();
+    glm::vec3 to = aimAt(targetIndex) - d->transform().position();
     to.y = 0;
     passed = passed || glm::length(to) <= passDistance;
     if (!passed) return;

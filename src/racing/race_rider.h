@@ -7,6 +7,8 @@
 // Each rider's top gallop is drawn from [topSpeedMin, topSpeedMax] by the world's random
 // source when the race starts, so a race is the same under the same seed and riders differ.
 
+#include <glm/glm.hpp>
+
 #include <vector>
 
 #include "platform/kernel/component.h"
@@ -29,6 +31,9 @@ class RaceRider : public Component {
     float topSpeedMin = 10.0f;  // m/s
     float topSpeedMax = 11.0f;  // m/s
     float passDistance = 3.0f;  // metres
+    // Metres to the right of each checkpoint's centre (across the way from the one before)
+    // that this rider aims through, so that riders keep their lanes instead of meeting.
+    float lane = 0;
     bool riding = false;
     int targetIndex = 0;
     float topSpeed = 0;  // the gallop drawn at the start
@@ -39,12 +44,14 @@ class RaceRider : public Component {
     void stopRiding();
 
     void onDisable() override;
+    void onDestroy() override;
     void onFixedUpdate() override;
 
   private:
     HorseAiDriver* findDriver() const;
     void aim();
-    int lastCounted_ = -1;  // the tracker's checkpoints counted when the target was last set
+    glm::vec3 aimAt(int index) const;
+    Ref<SceneObject> aimPoint_;  // the point the driver rides to: the target in this lane
 };
 
 }  // namespace tr::game

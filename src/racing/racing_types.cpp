@@ -65,6 +65,7 @@ void registerRace(TypeRegistry& reg) {
         .field("topSpeedMin", &RaceRider::topSpeedMin)
         .field("topSpeedMax", &RaceRider::topSpeedMax)
         .field("passDistance", &RaceRider::passDistance)
+        .field("lane", &RaceRider::lane)
         .field("riding", &RaceRider::riding)
         .field("targetIndex", &RaceRider::targetIndex)
         .field("topSpeed", &RaceRider::topSpeed)
