@@ -510,6 +510,7 @@ void RiderController::ToggleLockOn() {
     }
     if (dead()) return;
     lockTarget = findLockOnTarget();
+    if (SceneObject* t = lockTarget.get()) onLockOn.invokeWith(Ref<SceneObject>(t));
 }
 
 // ---------------------------------------------------------------- hits

@@ -75,7 +75,8 @@ class RiderController : public Component {
     EventList onSwordSide;  // the sword drawn or changing hands; with true for the right
     EventList onAimStart;
     EventList onAimEnd;
-    EventList onFire;  // each shot or strike the rider makes
+    EventList onLockOn;  // a target locked on to, raised with it
+    EventList onFire;    // each shot or strike the rider makes
 
     // Turns the side the attack is asked for into the side it strikes on; unset, the sword's
     // hand decides (a strike asked for +1 lands on the sword's side).
