@@ -7,6 +7,11 @@ app=$1 check=$2 content=$3 script=$4 work=$5
 rm -rf "$work"
 mkdir -p "$work"
 export LIBGL_ALWAYS_SOFTWARE=1
+# In a sanitizer build, memory errors are still caught here, but not leaks: the X connection
+# (libdbus) and Mesa's driver, which is unloaded before the leak check runs, keep a few blocks
+# to the end that no suppression can name (their stacks end in the unloaded driver). The flat
+# window's leaks are checked by the smoke test on SDL's dummy driver.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # Several virtual displays may start at once (parallel tests); a lost race for a display
 # number is tried again.
 for attempt in 1 2 3; do
