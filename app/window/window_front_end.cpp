@@ -102,7 +102,8 @@ class GlSurface : public Surface {
         const SceneDraw scene = camera ? collectScene(world) : SceneDraw{};
         const bool threeD = camera && !scene.empty();
         if (threeD) gl_->drawWorld(scene, *camera);
-        if (!ui_ || ui_->w != w || ui_->h != h) makeUi(w, h);
+        if ((!ui_ || ui_->w != w || ui_->h != h) && !(uiFailed_ && w == failedW_ && h == failedH_))
+            makeUi(w, h);
         if (!uiRen_) return;
         SDL_SetRenderDrawColor(uiRen_, 0, 0, 0, 0);
         SDL_RenderClear(uiRen_);
@@ -133,7 +134,11 @@ class GlSurface : public Surface {
         dropUi();
         ui_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         uiRen_ = ui_ ? SDL_CreateSoftwareRenderer(ui_) : nullptr;
-        if (!uiRen_) {
+        uiFailed_ = !uiRen_;
+        if (uiFailed_) {
+            // Said once for this size; the 3D view goes on without the UI.
+            failedW_ = w;
+            failedH_ = h;
             std::cerr << "tallowreach: the UI cannot be drawn: " << SDL_GetError() << "\n";
             return;
         }
@@ -155,6 +160,8 @@ class GlSurface : public Surface {
     SDL_Surface* ui_ = nullptr;
     SDL_Renderer* uiRen_ = nullptr;
     std::unique_ptr<Painter> painter_;
+    bool uiFailed_ = false;
+    int failedW_ = 0, failedH_ = 0;
 };
 
 // An OpenGL 3.3 core context on a new window; null, with the reason in `why`, where the video
