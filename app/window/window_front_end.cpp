@@ -260,10 +260,12 @@ int runWindow(World& world, const WindowOptions& options) {
             SDL_Event e;
             std::vector<std::string> taps;  // wheel notches: down for this frame, up after it
             while (SDL_PollEvent(&e)) {
-                const FedEvent fed = feedEvent(e, world.input(), taps);
+                const FedEvent fed = feedEvent(e, world.input(), taps, [&](glm::vec2 at) {
+                    Button* b = screen.buttonAt(at.x, at.y);
+                    if (b) b->click();
+                    return b != nullptr;
+                });
                 if (fed.quit) running = false;
-                if (fed.click)
-                    if (Button* b = screen.buttonAt(fed.click->x, fed.click->y)) b->click();
             }
             world.step();
             for (const auto& k : taps) world.input().release(k);
