@@ -521,6 +521,7 @@ void World::finishDestroys() {
         std::erase_if(objects_, [](SceneObject* o) { return o->freed_; });
         doomed.clear();
         std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& p) { return p->freed_; });
+        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->destroysFinished();
     }
 }
 

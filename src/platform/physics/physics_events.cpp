@@ -51,11 +51,6 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return isDynamicBody(*w0) || isDynamicBody(*w1);
 }
 
-Dispatcher::Dispatcher(btCollisionConfiguration* config, Impl& im)
-    : btCollisionDispatcher(config), impl(im) {
-    setNearCallback(&Dispatcher::nearCallback);
-}
-
 void Dispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
                               const btDispatcherInfo& info) {
     auto& self = static_cast<Dispatcher&>(d);

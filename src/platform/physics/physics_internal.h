@@ -206,6 +206,13 @@ class PairCache : public btHashedOverlappingPairCache {
                                                btDispatcher* dispatcher) override;
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
 
+    // Drops, in one pass over the pairs, every pair with a proxy marked as leaving, then
+    // files the pairs left again (hash table and partner lists): for when a large share of
+    // the pairs goes at once, which pair by pair would be a cold lookup each.
+    void dropLeaving(btDispatcher* dispatcher);
+    static void markLeaving(btBroadphaseProxy* proxy);
+    static bool leaving(const btBroadphaseProxy* proxy);
+
   private:
     // Takes `other` out of `proxy`'s partners, found at `slot` when the hint is right.
     void unlink(btBroadphaseProxy* proxy, size_t slot, btBroadphaseProxy* other);
@@ -221,6 +228,9 @@ class Dynamics : public btDiscreteDynamicsWorld {
     void addRigidBody(btRigidBody* body, int group, int mask) override;
     void removeRigidBody(btRigidBody* body) override;
     void removeCollisionObject(btCollisionObject* object) override;
+    // Takes many objects out at once: their pairs in one pass when they hold a large share of
+    // all pairs, and the world's lists mended once.
+    void removeAll(const std::vector<btCollisionObject*>& objects);
 
   private:
     void noteAdded(btRigidBody* body);
@@ -229,16 +239,52 @@ class Dynamics : public btDiscreteDynamicsWorld {
 
 struct Impl;
 
+// Blocks of one size, handed out and taken back without the allocator: the pool grows by
+// chunks and keeps what it has, and its list of free blocks is kept apart from the blocks,
+// so that taking back a block touches nothing of it. Chunks are laid out in the order they
+// are handed out, so records made together (the contacts of one step) lie together.
+class BlockPool {
+  public:
+    explicit BlockPool(size_t blockSize);
+    ~BlockPool();
+    BlockPool(const BlockPool&) = delete;
+    BlockPool& operator=(const BlockPool&) = delete;
+    size_t blockSize() const { return size_; }
+    void* take();
+    void give(void* p) { free_.push_back(p); }
+    bool owns(const void* p) const;
+
+  private:
+    size_t size_;
+    std::vector<std::pair<char*, char*>> chunks_;  // [begin, end)
+    std::vector<void*> free_;                      // handed out from the back
+};
+
 // Bullet's dispatcher, except that pairs with a trigger in them get a plain overlap test
-// instead of contact points (a trigger needs no penetration depth, the costly part).
+// instead of contact points (a trigger needs no penetration depth, the costly part), and its
+// contact records (manifolds and collision algorithms) come from pools that grow: Bullet's
+// own pools hold 4,096 of each, and past that every record is its own malloc and free.
 class Dispatcher : public btCollisionDispatcher {
   public:
     Dispatcher(btCollisionConfiguration* config, Impl& impl);
     Impl& impl;
 
+    btPersistentManifold* getNewManifold(const btCollisionObject* b0,
+                                         const btCollisionObject* b1) override;
+    void releaseManifold(btPersistentManifold* manifold) override;
+    void* allocateCollisionAlgorithm(int size) override;
+    void freeCollisionAlgorithm(void* ptr) override;
+    // While batched, a released manifold leaves a hole in the list, closed by endBatch.
+    void beginBatch() { batched_ = true; }
+    void endBatch();
+
   private:
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
                              const btDispatcherInfo& info);
+    BlockPool manifolds_{sizeof(btPersistentManifold)};
+    BlockPool algorithms_;
+    bool batched_ = false;
+    bool holes_ = false;
 };
 
 struct Impl {
@@ -261,6 +307,10 @@ struct Impl {
     std::unordered_map<uint32_t, ColliderRec*> byId;
     std::unordered_map<uint64_t, PairState> pairs;
     std::vector<PendingEvent> events;
+    // Records that left and whose Bullet objects are still in Bullet's world, taken out
+    // together by flush(): at the end of a destroy pass, or before the next step or query.
+    std::vector<std::unique_ptr<BodyRec>> leavingBodies;
+    std::vector<std::unique_ptr<ColliderRec>> leavingColliders;
     // Trigger overlaps the dispatcher found in the current step.
     std::vector<std::pair<ColliderRec*, ColliderRec*>> triggerHits;
     uint32_t nextId = 1;
@@ -275,13 +325,15 @@ struct Impl {
     void removeBody(RigidBody& b);
     void addHinge(HingeJoint& h);
     void removeHinge(HingeJoint& h);
+    void flush();
 
     // --- bringing Bullet up to date (physics_sync.cpp) ---
     // Everything the components and transforms say, before a step or a query.
     void prepare();
     void placeColliders();
     void place(ColliderRec& r, BodyRec* body, bool trigger);
-    void unplace(ColliderRec& r);
+    // `keepObject`: the collider is leaving, and its own collision object goes at the flush.
+    void unplace(ColliderRec& r, bool keepObject = false);
     void rebuildShape(ColliderRec& r);
     void refuse(ColliderRec& r, const std::string& why);
     void addOwnObject(ColliderRec& r);

@@ -86,7 +86,7 @@ void Impl::place(ColliderRec& r, BodyRec* body, bool trigger) {
     addOwnObject(r);
 }
 
-void Impl::unplace(ColliderRec& r) {
+void Impl::unplace(ColliderRec& r, bool keepObject) {
     if (r.part >= 0 && r.body) {
         auto& parts = r.body->parts;
         parts.erase(std::remove(parts.begin(), parts.end(), &r), parts.end());
@@ -94,7 +94,7 @@ void Impl::unplace(ColliderRec& r) {
         r.body->compoundDirty = true;
     }
     r.part = -1;
-    removeOwnObject(r);
+    if (!keepObject) removeOwnObject(r);
     if (r.body) {
         auto& members = r.body->members;
         members[r.memberSlot] = members.back();
@@ -332,6 +332,7 @@ void Impl::resolveHinges() {
 }
 
 void Impl::prepare() {
+    flush();
     // One pass over the colliders: a changed shape is rebuilt, an object of its own follows
     // its transform, and a collider that came, went or changed what it is waits for placement.
     for (auto& rp : colliders) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <functional>
 
 #include "platform/kernel/scene_object.h"
 #include "platform/physics/physics_internal.h"
@@ -105,6 +106,146 @@ void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* disp
             cleanOverlappingPair(*pair, dispatcher);
 }
 
+// A leaving proxy is marked in its filter group, which the pair filter never reads (every
+// object joins with the default group), so a pass over the pairs reads only the proxies.
+void PairCache::markLeaving(btBroadphaseProxy* proxy) {
+    proxy->m_collisionFilterGroup = 0;
+}
+
+bool PairCache::leaving(const btBroadphaseProxy* proxy) {
+    return proxy->m_collisionFilterGroup == 0;
+}
+
+namespace {
+
+// Bullet's pair hash (btHashedOverlappingPairCache::getHash, private to it), to file the pairs
+// that stay after a pass.
+unsigned int pairHash(unsigned int id0, unsigned int id1) {
+    unsigned int key = id0 | (id1 << 16);
+    key += ~(key << 15);
+    key ^= (key >> 10);
+    key += (key << 3);
+    key ^= (key >> 6);
+    key += ~(key << 11);
+    key ^= (key >> 16);
+    return key;
+}
+
+}  // namespace
+
+void PairCache::dropLeaving(btDispatcher* dispatcher) {
+    btBroadphasePairArray& pairs = getOverlappingPairArray();
+    const int n = pairs.size();
+    // Every proxy named by a pair makes its list of partners again below.
+    for (int i = 0; i < n; ++i) {
+        proxyOwner(pairs[i].m_pProxy0).partners.clear();
+        proxyOwner(pairs[i].m_pProxy1).partners.clear();
+    }
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+        btBroadphasePair& p = pairs[i];
+        if (leaving(p.m_pProxy0) || leaving(p.m_pProxy1)) {
+            cleanOverlappingPair(p, dispatcher);
+            continue;
+        }
+        if (kept != i) pairs[kept] = p;
+        ++kept;
+    }
+    pairs.resize(kept);
+    // The hash table keeps its size (the array's capacity, a power of two).
+    for (int i = 0; i < m_hashTable.size(); ++i) m_hashTable[i] = BT_NULL_PAIR;
+    const unsigned int mask = static_cast<unsigned int>(pairs.capacity() - 1);
+    for (int i = 0; i < kept; ++i) {
+        btBroadphasePair& p = pairs[i];
+        const auto h = static_cast<int>(pairHash(static_cast<unsigned int>(p.m_pProxy0->getUid()),
+                                                 static_cast<unsigned int>(p.m_pProxy1->getUid())) &
+                                        mask);
+        m_next[i] = m_hashTable[h];
+        m_hashTable[h] = i;
+        auto& a = proxyOwner(p.m_pProxy0).partners;
+        auto& b = proxyOwner(p.m_pProxy1).partners;
+        p.m_internalInfo1 = nullptr;
+        setSlot(p, false, a.size());
+        setSlot(p, true, b.size());
+        a.push_back(p.m_pProxy1);
+        b.push_back(p.m_pProxy0);
+    }
+}
+
+void Dispatcher::endBatch() {
+    batched_ = false;
+    if (!holes_) return;
+    holes_ = false;
+    int kept = 0;
+    for (int i = 0; i < m_manifoldsPtr.size(); ++i) {
+        btPersistentManifold* m = m_manifoldsPtr[i];
+        if (!m) continue;
+        if (kept != i) {
+            m_manifoldsPtr[kept] = m;
+            m->m_index1a = kept;
+        }
+        ++kept;
+    }
+    m_manifoldsPtr.resize(kept);
+}
+
+void Dynamics::removeAll(const std::vector<btCollisionObject*>& objects) {
+    size_t partners = 0;
+    for (btCollisionObject* o : objects)
+        if (btBroadphaseProxy* proxy = o->getBroadphaseHandle()) {
+            PairCache::markLeaving(proxy);
+            partners += proxyOwner(proxy).partners.size();
+        }
+    // One pass over every pair costs about what looking up one pair in sixteen does.
+    const auto all = static_cast<size_t>(getPairCache()->getNumOverlappingPairs());
+    if (partners > 0 && partners * 16 >= all) {
+        auto& d = static_cast<Dispatcher&>(*m_dispatcher1);
+        d.beginBatch();
+        static_cast<PairCache&>(*getPairCache()).dropLeaving(m_dispatcher1);
+        d.endBatch();
+    }
+    // The lists of moving bodies and of objects, mended from their ends: a place is filled by
+    // the last one, which by then is not leaving (every leaving one further on has gone).
+    std::vector<int> places;
+    places.reserve(objects.size());
+    for (btCollisionObject* o : objects)
+        if (btRigidBody* b = btRigidBody::upcast(o)) {
+            const int i = b->getUserIndex3();
+            if (i >= 0 && i < m_nonStaticRigidBodies.size() && m_nonStaticRigidBodies[i] == b)
+                places.push_back(i);
+            else
+                m_nonStaticRigidBodies.remove(b);  // never expected
+            b->setUserIndex3(-1);
+        }
+    std::sort(places.begin(), places.end(), std::greater<>());
+    for (int i : places) {
+        btRigidBody* last = m_nonStaticRigidBodies[m_nonStaticRigidBodies.size() - 1];
+        m_nonStaticRigidBodies[i] = last;
+        last->setUserIndex3(i);
+        m_nonStaticRigidBodies.pop_back();
+    }
+    places.clear();
+    for (btCollisionObject* o : objects) {
+        if (btBroadphaseProxy* proxy = o->getBroadphaseHandle()) {
+            getBroadphase()->destroyProxy(proxy, m_dispatcher1);
+            o->setBroadphaseHandle(nullptr);
+        }
+        const int i = o->getWorldArrayIndex();
+        if (i >= 0 && i < m_collisionObjects.size() && m_collisionObjects[i] == o)
+            places.push_back(i);
+        else
+            m_collisionObjects.remove(o);  // never expected
+        o->setWorldArrayIndex(-1);
+    }
+    std::sort(places.begin(), places.end(), std::greater<>());
+    for (int i : places) {
+        btCollisionObject* last = m_collisionObjects[m_collisionObjects.size() - 1];
+        m_collisionObjects[i] = last;
+        last->setWorldArrayIndex(i);
+        m_collisionObjects.pop_back();
+    }
+}
+
 void Dynamics::noteAdded(btRigidBody* body) {
     if (m_nonStaticRigidBodies.size() > 0 &&
         m_nonStaticRigidBodies[m_nonStaticRigidBodies.size() - 1] == body)
@@ -177,6 +318,7 @@ Impl::Impl(World& w) : world(w) {
 }
 
 Impl::~Impl() {
+    flush();
     for (auto& h : hinges)
         if (h->constraint) dynamics.removeConstraint(h->constraint.get());
     for (auto& c : colliders)
@@ -216,9 +358,12 @@ void Impl::removeCollider(Collider& c) {
     ColliderRec* r = c.rec_;
     if (!r) return;
     forgetPairs(*r);
-    unplace(*r);
+    unplace(*r, true);
     byId.erase(r->id);
     c.rec_ = nullptr;
+    r->comp = nullptr;
+    // Its collision object (and the shape a body may still name) stays until the flush.
+    leavingColliders.push_back(std::move(colliders[r->index]));
     swapRemove(colliders, r->index);
     placementDirty = true;
 }
@@ -257,10 +402,24 @@ void Impl::removeBody(RigidBody& b) {
         forgetPairs(c);
         unplace(c);
     }
-    if (r->inWorld) dynamics.removeRigidBody(r->body.get());
     b.rec_ = nullptr;
+    r->comp = nullptr;
+    leavingBodies.push_back(std::move(bodies[r->index]));
     swapRemove(bodies, r->index);
     placementDirty = true;
+}
+
+void Impl::flush() {
+    if (leavingBodies.empty() && leavingColliders.empty()) return;
+    std::vector<btCollisionObject*> objects;
+    objects.reserve(leavingBodies.size() + leavingColliders.size());
+    for (auto& b : leavingBodies)
+        if (b->inWorld) objects.push_back(b->body.get());
+    for (auto& c : leavingColliders)
+        if (c->object && c->inWorld) objects.push_back(c->object.get());
+    dynamics.removeAll(objects);
+    leavingBodies.clear();
+    leavingColliders.clear();
 }
 
 void Impl::addHinge(HingeJoint& h) {
@@ -340,6 +499,10 @@ void PhysicsWorld::objectFreed(SceneObject& obj) {
         if (auto* h = dynamic_cast<HingeJoint*>(c.get())) im.removeHinge(*h);
     for (auto& c : obj.components())
         if (auto* b = dynamic_cast<RigidBody*>(c.get())) im.removeBody(*b);
+}
+
+void PhysicsWorld::destroysFinished() {
+    impl_->flush();
 }
 
 void PhysicsWorld::add(Collider& c) {
