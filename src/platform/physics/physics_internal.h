@@ -115,7 +115,8 @@ struct ColliderRec {
     btTransform localInBody;  // parts: the shape's frame in the body's frame
     // The entries of the pair table naming this collider, so that it forgets them without a
     // search of the table; each pair knows its place in both colliders' lists.
-    std::vector<PairState*> pairs;
+    std::vector<uint32_t> pairs;
+    bool leaving = false;   // removed; its pairs and Bullet object go at the flush
     size_t memberSlot = 0;  // place in its body's members, while it has a body
     size_t index = 0;       // place in Impl::colliders
 };
@@ -164,12 +165,35 @@ struct PairState {
     uint64_t key = 0;
     ColliderRec* a = nullptr;
     ColliderRec* b = nullptr;
-    size_t slotA = 0, slotB = 0;  // places in a->pairs and b->pairs
+    uint32_t slotA = 0, slotB = 0;  // places in a->pairs and b->pairs
     bool trigger = false;
     bool fresh = true;  // found in the latest step for the first time
     uint64_t seen = 0;  // the step it was last found in
     glm::vec3 point{0, 0, 0};
     glm::vec3 normal{0, 1, 0};  // from b towards a
+};
+
+// Pair keys to places in the pair table: open addressing, so that it can be filled again in
+// one pass after many pairs went at once. Key 0 is never a pair (ids start at 1).
+class PairIndex {
+  public:
+    // The place filed under `key`, or -1.
+    int64_t find(uint64_t key) const;
+    void insert(uint64_t key, uint32_t place);  // key not yet filed
+    void update(uint64_t key, uint32_t place);  // key filed
+    void erase(uint64_t key);
+    // Empties it, keeping room for `n` keys.
+    void reset(size_t n);
+
+  private:
+    struct Slot {
+        uint64_t key = 0;
+        uint32_t place = 0;
+    };
+    size_t home(uint64_t key) const;
+    void grow();
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
 };
 
 enum class EventKind { TriggerExit = 0, TriggerEnter = 1, TriggerStay = 2, CollisionEnter = 3 };
@@ -305,12 +329,18 @@ struct Impl {
     std::vector<std::unique_ptr<BodyRec>> bodies;
     std::vector<std::unique_ptr<HingeRec>> hinges;
     std::unordered_map<uint32_t, ColliderRec*> byId;
-    std::unordered_map<uint64_t, PairState> pairs;
+    // Every pair of colliders found touching or overlapping, in no set order.
+    std::vector<PairState> pairs;
+    PairIndex pairIndex;
     std::vector<PendingEvent> events;
     // Records that left and whose Bullet objects are still in Bullet's world, taken out
     // together by flush(): at the end of a destroy pass, or before the next step or query.
     std::vector<std::unique_ptr<BodyRec>> leavingBodies;
     std::vector<std::unique_ptr<ColliderRec>> leavingColliders;
+    std::vector<btCollisionObject*> leavingObjects;  // kept for its room
+    // Records of ones that left, for the next ones made.
+    std::vector<std::unique_ptr<BodyRec>> spareBodies;
+    std::vector<std::unique_ptr<ColliderRec>> spareColliders;
     // Trigger overlaps the dispatcher found in the current step.
     std::vector<std::pair<ColliderRec*, ColliderRec*>> triggerHits;
     uint32_t nextId = 1;
@@ -355,7 +385,9 @@ struct Impl {
     void collectPairs();
     void deliverEvents();
     void forgetPairs(ColliderRec& r);
-    void erasePair(PairState& p);
+    void erasePair(uint32_t place);
+    // The pairs of leaving colliders: one by one, or in one pass when they are many.
+    void dropLeavingPairs();
     // Tests a broadphase pair with a trigger in it for overlaps, part by part; false when a
     // shape is not convex (a mesh) and Bullet's contact points must decide.
     bool testTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1);

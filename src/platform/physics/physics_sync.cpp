@@ -150,15 +150,19 @@ void Impl::rebuildCompound(BodyRec& b) {
         dynamics.removeRigidBody(b.body.get());
         b.inWorld = false;
     }
-    auto compound =
-        std::make_unique<btCompoundShape>(b.parts.size() > 4, static_cast<int>(b.parts.size()));
     for (size_t i = 0; i < b.parts.size(); ++i) {
         ColliderRec& part = *b.parts[i];
         part.part = static_cast<int>(i);
         part.localInBody = partInBody(part, b);
-        compound->addChildShape(part.localInBody, part.built.shape.get());
     }
     b.direct = b.parts.size() == 1 && b.parts[0]->localInBody == btTransform::getIdentity();
+    std::unique_ptr<btCompoundShape> compound;
+    if (!b.direct) {
+        compound =
+            std::make_unique<btCompoundShape>(b.parts.size() > 4, static_cast<int>(b.parts.size()));
+        for (ColliderRec* part : b.parts)
+            compound->addChildShape(part->localInBody, part->built.shape.get());
+    }
     b.body->setCollisionShape(b.direct ? b.parts[0]->built.shape.get() : compound.get());
     b.compound = std::move(compound);
     b.compoundDirty = false;

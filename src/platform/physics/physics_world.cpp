@@ -341,9 +341,44 @@ static void swapRemove(std::vector<std::unique_ptr<R>>& list, size_t i) {
     list.pop_back();
 }
 
+namespace {
+
+// A record from the spares, its lists emptied but keeping their room, or a new one.
+std::unique_ptr<ColliderRec> takeSpare(std::vector<std::unique_ptr<ColliderRec>>& spares) {
+    if (spares.empty()) return std::make_unique<ColliderRec>();
+    std::unique_ptr<ColliderRec> rec = std::move(spares.back());
+    spares.pop_back();
+    std::vector<uint32_t> pairs = std::move(rec->pairs);
+    std::vector<btBroadphaseProxy*> partners = std::move(rec->owner.partners);
+    *rec = ColliderRec{};
+    rec->pairs = std::move(pairs);
+    rec->owner.partners = std::move(partners);
+    return rec;
+}
+
+std::unique_ptr<BodyRec> takeSpare(std::vector<std::unique_ptr<BodyRec>>& spares) {
+    if (spares.empty()) return std::make_unique<BodyRec>();
+    std::unique_ptr<BodyRec> rec = std::move(spares.back());
+    spares.pop_back();
+    std::unique_ptr<btRigidBody> body = std::move(rec->body);
+    std::vector<btBroadphaseProxy*> partners = std::move(rec->owner.partners);
+    std::vector<ColliderRec*> parts = std::move(rec->parts);
+    std::vector<ColliderRec*> members = std::move(rec->members);
+    std::vector<HingeRec*> hinges = std::move(rec->hinges);
+    *rec = BodyRec{};
+    rec->body = std::move(body);
+    rec->owner.partners = std::move(partners);
+    rec->parts = std::move(parts);
+    rec->members = std::move(members);
+    rec->hinges = std::move(hinges);
+    return rec;
+}
+
+}  // namespace
+
 void Impl::addCollider(Collider& c) {
     if (c.rec_) return;
-    auto rec = std::make_unique<ColliderRec>();
+    auto rec = takeSpare(spareColliders);
     rec->comp = &c;
     rec->id = nextId++;
     rec->owner.collider = rec.get();
@@ -357,11 +392,12 @@ void Impl::addCollider(Collider& c) {
 void Impl::removeCollider(Collider& c) {
     ColliderRec* r = c.rec_;
     if (!r) return;
-    forgetPairs(*r);
+    // Its pairs go at the flush, with those of every other collider leaving then.
     unplace(*r, true);
     byId.erase(r->id);
     c.rec_ = nullptr;
     r->comp = nullptr;
+    r->leaving = true;
     // Its collision object (and the shape a body may still name) stays until the flush.
     leavingColliders.push_back(std::move(colliders[r->index]));
     swapRemove(colliders, r->index);
@@ -370,15 +406,21 @@ void Impl::removeCollider(Collider& c) {
 
 void Impl::addBody(RigidBody& b) {
     if (b.rec_) return;
-    auto rec = std::make_unique<BodyRec>();
+    auto rec = takeSpare(spareBodies);
     rec->comp = &b;
     rec->owner.body = rec.get();
     rec->index = bodies.size();
-    rec->compound = std::make_unique<btCompoundShape>(false, 0);
-    btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, rec->compound.get());
+    // The shape comes with the first placement, before the body joins Bullet's world.
+    btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, nullptr);
     info.m_linearDamping = 0;  // drag is applied by us, the engine's way
     info.m_angularDamping = 0;
-    rec->body = std::make_unique<btRigidBody>(info);
+    if (rec->body) {
+        // A spare's body is made again in its own memory.
+        rec->body->~btRigidBody();
+        new (rec->body.get()) btRigidBody(info);
+    } else {
+        rec->body = std::make_unique<btRigidBody>(info);
+    }
     setUserOwner(*rec->body, rec->owner);
     rec->synced.read(b.transform());
     rec->body->setWorldTransform(bt(rec->synced.pose));
@@ -411,13 +453,25 @@ void Impl::removeBody(RigidBody& b) {
 
 void Impl::flush() {
     if (leavingBodies.empty() && leavingColliders.empty()) return;
-    std::vector<btCollisionObject*> objects;
-    objects.reserve(leavingBodies.size() + leavingColliders.size());
+    dropLeavingPairs();
+    std::vector<btCollisionObject*>& objects = leavingObjects;
+    objects.clear();
     for (auto& b : leavingBodies)
         if (b->inWorld) objects.push_back(b->body.get());
     for (auto& c : leavingColliders)
         if (c->object && c->inWorld) objects.push_back(c->object.get());
     dynamics.removeAll(objects);
+    // The records are kept for the next ones made, so that a burst of destroys frees nothing
+    // record by record; their Bullet objects and shapes are let go now.
+    for (auto& c : leavingColliders) {
+        c->object.reset();
+        c->built = BuiltShape{};
+        spareColliders.push_back(std::move(c));
+    }
+    for (auto& b : leavingBodies) {
+        b->compound.reset();
+        spareBodies.push_back(std::move(b));
+    }
     leavingBodies.clear();
     leavingColliders.clear();
 }
