@@ -516,12 +516,13 @@ void World::finishDestroys() {
             destroyQueue_.swap(roots);
         }
     }
+    if (freedAny)
+        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->destroysFinished();
     if (slotsFreed_) compactComponents();
     if (freedAny) {
         std::erase_if(objects_, [](SceneObject* o) { return o->freed_; });
         doomed.clear();
         std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& p) { return p->freed_; });
-        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->destroysFinished();
     }
 }
 

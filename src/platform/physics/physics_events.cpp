@@ -249,11 +249,11 @@ void Impl::forgetPairs(ColliderRec& r) {
 
 void Impl::dropLeavingPairs() {
     size_t leavingPairs = 0;
-    for (auto& c : leavingColliders) leavingPairs += c->pairs.size();
+    for (ColliderRec* c = leavingColliders; c; c = c->next) leavingPairs += c->pairs.size();
     if (leavingPairs == 0) return;
     // One pass over the table costs about what dropping one pair in eight by itself does.
     if (leavingPairs * 8 < pairs.size()) {
-        for (auto& c : leavingColliders) forgetPairs(*c);
+        for (ColliderRec* c = leavingColliders; c; c = c->next) forgetPairs(*c);
         return;
     }
     for (PairState& p : pairs) {

@@ -94,6 +94,7 @@ struct Owner {
     // The other proxies Bullet keeps a broadphase pair with, for the pair cache: each pair
     // knows its place in both lists, so a pair leaves without a search.
     std::vector<btBroadphaseProxy*> partners;
+    bool leaving = false;  // set while Bullet takes many objects out at once
 };
 
 struct ColliderRec {
@@ -116,9 +117,10 @@ struct ColliderRec {
     // The entries of the pair table naming this collider, so that it forgets them without a
     // search of the table; each pair knows its place in both colliders' lists.
     std::vector<uint32_t> pairs;
-    bool leaving = false;   // removed; its pairs and Bullet object go at the flush
-    size_t memberSlot = 0;  // place in its body's members, while it has a body
-    size_t index = 0;       // place in Impl::colliders
+    bool leaving = false;         // removed; its pairs and Bullet object go at the flush
+    ColliderRec* next = nullptr;  // in the list of leaving ones, then of spare ones
+    size_t memberSlot = 0;        // place in its body's members, while it has a body
+    size_t index = 0;             // place in Impl::colliders
 };
 
 // The parameters of a body as last applied to Bullet.
@@ -149,6 +151,7 @@ struct BodyRec {
     btVector3 stepVelocity{0, 0, 0};         // at the start of the latest step, m/s
     btVector3 stepAngularVelocity{0, 0, 0};  // rad/s
     size_t index = 0;                        // place in Impl::bodies
+    BodyRec* next = nullptr;                 // in the list of leaving ones, then of spare ones
 };
 
 struct HingeRec {
@@ -325,8 +328,11 @@ struct Impl {
     PairFilter filter;
     glm::vec3 gravity{0, -9.81f, 0};
 
-    std::vector<std::unique_ptr<ColliderRec>> colliders;
-    std::vector<std::unique_ptr<BodyRec>> bodies;
+    // Every record made (they are kept for reuse), and the registered ones.
+    std::vector<std::unique_ptr<ColliderRec>> colliderStore;
+    std::vector<std::unique_ptr<BodyRec>> bodyStore;
+    std::vector<ColliderRec*> colliders;
+    std::vector<BodyRec*> bodies;
     std::vector<std::unique_ptr<HingeRec>> hinges;
     std::unordered_map<uint32_t, ColliderRec*> byId;
     // Every pair of colliders found touching or overlapping, in no set order.
@@ -335,12 +341,13 @@ struct Impl {
     std::vector<PendingEvent> events;
     // Records that left and whose Bullet objects are still in Bullet's world, taken out
     // together by flush(): at the end of a destroy pass, or before the next step or query.
-    std::vector<std::unique_ptr<BodyRec>> leavingBodies;
-    std::vector<std::unique_ptr<ColliderRec>> leavingColliders;
+    // Linked through the records, so that a burst of destroys allocates nothing.
+    BodyRec* leavingBodies = nullptr;
+    ColliderRec* leavingColliders = nullptr;
     std::vector<btCollisionObject*> leavingObjects;  // kept for its room
     // Records of ones that left, for the next ones made.
-    std::vector<std::unique_ptr<BodyRec>> spareBodies;
-    std::vector<std::unique_ptr<ColliderRec>> spareColliders;
+    BodyRec* spareBodies = nullptr;
+    ColliderRec* spareColliders = nullptr;
     // Trigger overlaps the dispatcher found in the current step.
     std::vector<std::pair<ColliderRec*, ColliderRec*>> triggerHits;
     uint32_t nextId = 1;

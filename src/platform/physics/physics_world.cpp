@@ -191,11 +191,14 @@ void Dispatcher::endBatch() {
 
 void Dynamics::removeAll(const std::vector<btCollisionObject*>& objects) {
     size_t partners = 0;
-    for (btCollisionObject* o : objects)
+    for (btCollisionObject* o : objects) {
+        Owner& owner = *static_cast<Owner*>(o->getUserPointer());
+        owner.leaving = true;
         if (btBroadphaseProxy* proxy = o->getBroadphaseHandle()) {
             PairCache::markLeaving(proxy);
-            partners += proxyOwner(proxy).partners.size();
+            partners += owner.partners.size();
         }
+    }
     // One pass over every pair costs about what looking up one pair in sixteen does.
     const auto all = static_cast<size_t>(getPairCache()->getNumOverlappingPairs());
     if (partners > 0 && partners * 16 >= all) {
@@ -204,44 +207,49 @@ void Dynamics::removeAll(const std::vector<btCollisionObject*>& objects) {
         static_cast<PairCache&>(*getPairCache()).dropLeaving(m_dispatcher1);
         d.endBatch();
     }
-    // The lists of moving bodies and of objects, mended from their ends: a place is filled by
-    // the last one, which by then is not leaving (every leaving one further on has gone).
-    std::vector<int> places;
-    places.reserve(objects.size());
-    for (btCollisionObject* o : objects)
-        if (btRigidBody* b = btRigidBody::upcast(o)) {
-            const int i = b->getUserIndex3();
-            if (i >= 0 && i < m_nonStaticRigidBodies.size() && m_nonStaticRigidBodies[i] == b)
-                places.push_back(i);
-            else
-                m_nonStaticRigidBodies.remove(b);  // never expected
-            b->setUserIndex3(-1);
+    auto isLeaving = [](const btCollisionObject* o) {
+        return static_cast<const Owner*>(o->getUserPointer())->leaving;
+    };
+    // The lists of moving bodies and of objects lose each leaving one by taking the last one
+    // into its place; a leaving one found last is dropped on the way, so each moves once.
+    for (btCollisionObject* o : objects) {
+        btRigidBody* b = btRigidBody::upcast(o);
+        if (!b) continue;
+        const int i = b->getUserIndex3();
+        b->setUserIndex3(-1);
+        if (i < 0 || i >= m_nonStaticRigidBodies.size() || m_nonStaticRigidBodies[i] != b) {
+            if (i != -2) m_nonStaticRigidBodies.remove(b);  // -2: dropped already as a last one
+            continue;
         }
-    std::sort(places.begin(), places.end(), std::greater<>());
-    for (int i : places) {
+        while (m_nonStaticRigidBodies[m_nonStaticRigidBodies.size() - 1] != b &&
+               isLeaving(m_nonStaticRigidBodies[m_nonStaticRigidBodies.size() - 1])) {
+            m_nonStaticRigidBodies[m_nonStaticRigidBodies.size() - 1]->setUserIndex3(-2);
+            m_nonStaticRigidBodies.pop_back();
+        }
         btRigidBody* last = m_nonStaticRigidBodies[m_nonStaticRigidBodies.size() - 1];
         m_nonStaticRigidBodies[i] = last;
-        last->setUserIndex3(i);
+        if (last != b) last->setUserIndex3(i);
         m_nonStaticRigidBodies.pop_back();
     }
-    places.clear();
     for (btCollisionObject* o : objects) {
         if (btBroadphaseProxy* proxy = o->getBroadphaseHandle()) {
             getBroadphase()->destroyProxy(proxy, m_dispatcher1);
             o->setBroadphaseHandle(nullptr);
         }
         const int i = o->getWorldArrayIndex();
-        if (i >= 0 && i < m_collisionObjects.size() && m_collisionObjects[i] == o)
-            places.push_back(i);
-        else
-            m_collisionObjects.remove(o);  // never expected
         o->setWorldArrayIndex(-1);
-    }
-    std::sort(places.begin(), places.end(), std::greater<>());
-    for (int i : places) {
+        if (i < 0 || i >= m_collisionObjects.size() || m_collisionObjects[i] != o) {
+            if (i != -2) m_collisionObjects.remove(o);
+            continue;
+        }
+        while (m_collisionObjects[m_collisionObjects.size() - 1] != o &&
+               isLeaving(m_collisionObjects[m_collisionObjects.size() - 1])) {
+            m_collisionObjects[m_collisionObjects.size() - 1]->setWorldArrayIndex(-2);
+            m_collisionObjects.pop_back();
+        }
         btCollisionObject* last = m_collisionObjects[m_collisionObjects.size() - 1];
         m_collisionObjects[i] = last;
-        last->setWorldArrayIndex(i);
+        if (last != o) last->setWorldArrayIndex(i);
         m_collisionObjects.pop_back();
     }
 }
@@ -331,9 +339,9 @@ Impl::~Impl() {
     for (auto& h : hinges) h->comp->rec_ = nullptr;
 }
 
-// Removes element `i` of a vector of owned records by moving the last one into its place.
-template <class R>
-static void swapRemove(std::vector<std::unique_ptr<R>>& list, size_t i) {
+// Removes element `i` of a list of records by moving the last one into its place.
+template <class P>
+static void swapRemove(std::vector<P>& list, size_t i) {
     if (i + 1 != list.size()) {
         list[i] = std::move(list.back());
         list[i]->index = i;
@@ -344,22 +352,24 @@ static void swapRemove(std::vector<std::unique_ptr<R>>& list, size_t i) {
 namespace {
 
 // A record from the spares, its lists emptied but keeping their room, or a new one.
-std::unique_ptr<ColliderRec> takeSpare(std::vector<std::unique_ptr<ColliderRec>>& spares) {
-    if (spares.empty()) return std::make_unique<ColliderRec>();
-    std::unique_ptr<ColliderRec> rec = std::move(spares.back());
-    spares.pop_back();
+ColliderRec* takeSpare(ColliderRec*& spares, std::vector<std::unique_ptr<ColliderRec>>& store) {
+    if (!spares) return store.emplace_back(std::make_unique<ColliderRec>()).get();
+    ColliderRec* rec = spares;
+    spares = rec->next;
     std::vector<uint32_t> pairs = std::move(rec->pairs);
     std::vector<btBroadphaseProxy*> partners = std::move(rec->owner.partners);
     *rec = ColliderRec{};
     rec->pairs = std::move(pairs);
+    rec->pairs.clear();
     rec->owner.partners = std::move(partners);
+    rec->owner.partners.clear();
     return rec;
 }
 
-std::unique_ptr<BodyRec> takeSpare(std::vector<std::unique_ptr<BodyRec>>& spares) {
-    if (spares.empty()) return std::make_unique<BodyRec>();
-    std::unique_ptr<BodyRec> rec = std::move(spares.back());
-    spares.pop_back();
+BodyRec* takeSpare(BodyRec*& spares, std::vector<std::unique_ptr<BodyRec>>& store) {
+    if (!spares) return store.emplace_back(std::make_unique<BodyRec>()).get();
+    BodyRec* rec = spares;
+    spares = rec->next;
     std::unique_ptr<btRigidBody> body = std::move(rec->body);
     std::vector<btBroadphaseProxy*> partners = std::move(rec->owner.partners);
     std::vector<ColliderRec*> parts = std::move(rec->parts);
@@ -368,9 +378,13 @@ std::unique_ptr<BodyRec> takeSpare(std::vector<std::unique_ptr<BodyRec>>& spares
     *rec = BodyRec{};
     rec->body = std::move(body);
     rec->owner.partners = std::move(partners);
+    rec->owner.partners.clear();
     rec->parts = std::move(parts);
+    rec->parts.clear();
     rec->members = std::move(members);
+    rec->members.clear();
     rec->hinges = std::move(hinges);
+    rec->hinges.clear();
     return rec;
 }
 
@@ -378,14 +392,14 @@ std::unique_ptr<BodyRec> takeSpare(std::vector<std::unique_ptr<BodyRec>>& spares
 
 void Impl::addCollider(Collider& c) {
     if (c.rec_) return;
-    auto rec = takeSpare(spareColliders);
+    ColliderRec* rec = takeSpare(spareColliders, colliderStore);
     rec->comp = &c;
     rec->id = nextId++;
-    rec->owner.collider = rec.get();
+    rec->owner.collider = rec;
     rec->index = colliders.size();
-    c.rec_ = rec.get();
-    byId[rec->id] = rec.get();
-    colliders.push_back(std::move(rec));
+    c.rec_ = rec;
+    byId[rec->id] = rec;
+    colliders.push_back(rec);
     placementDirty = true;
 }
 
@@ -399,16 +413,17 @@ void Impl::removeCollider(Collider& c) {
     r->comp = nullptr;
     r->leaving = true;
     // Its collision object (and the shape a body may still name) stays until the flush.
-    leavingColliders.push_back(std::move(colliders[r->index]));
+    r->next = leavingColliders;
+    leavingColliders = r;
     swapRemove(colliders, r->index);
     placementDirty = true;
 }
 
 void Impl::addBody(RigidBody& b) {
     if (b.rec_) return;
-    auto rec = takeSpare(spareBodies);
+    BodyRec* rec = takeSpare(spareBodies, bodyStore);
     rec->comp = &b;
-    rec->owner.body = rec.get();
+    rec->owner.body = rec;
     rec->index = bodies.size();
     // The shape comes with the first placement, before the body joins Bullet's world.
     btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, nullptr);
@@ -427,8 +442,8 @@ void Impl::addBody(RigidBody& b) {
     rec->body->setInterpolationWorldTransform(bt(rec->synced.pose));
     rec->body->setLinearVelocity(bt(b.velocity_));
     rec->body->setAngularVelocity(bt(b.angularVelocity_));
-    b.rec_ = rec.get();
-    bodies.push_back(std::move(rec));
+    b.rec_ = rec;
+    bodies.push_back(rec);
     placementDirty = true;
 }
 
@@ -446,34 +461,37 @@ void Impl::removeBody(RigidBody& b) {
     }
     b.rec_ = nullptr;
     r->comp = nullptr;
-    leavingBodies.push_back(std::move(bodies[r->index]));
+    r->next = leavingBodies;
+    leavingBodies = r;
     swapRemove(bodies, r->index);
     placementDirty = true;
 }
 
 void Impl::flush() {
-    if (leavingBodies.empty() && leavingColliders.empty()) return;
+    if (!leavingBodies && !leavingColliders) return;
     dropLeavingPairs();
     std::vector<btCollisionObject*>& objects = leavingObjects;
     objects.clear();
-    for (auto& b : leavingBodies)
+    for (BodyRec* b = leavingBodies; b; b = b->next)
         if (b->inWorld) objects.push_back(b->body.get());
-    for (auto& c : leavingColliders)
+    for (ColliderRec* c = leavingColliders; c; c = c->next)
         if (c->object && c->inWorld) objects.push_back(c->object.get());
     dynamics.removeAll(objects);
     // The records are kept for the next ones made, so that a burst of destroys frees nothing
     // record by record; their Bullet objects and shapes are let go now.
-    for (auto& c : leavingColliders) {
+    while (ColliderRec* c = leavingColliders) {
+        leavingColliders = c->next;
         c->object.reset();
         c->built = BuiltShape{};
-        spareColliders.push_back(std::move(c));
+        c->next = spareColliders;
+        spareColliders = c;
     }
-    for (auto& b : leavingBodies) {
+    while (BodyRec* b = leavingBodies) {
+        leavingBodies = b->next;
         b->compound.reset();
-        spareBodies.push_back(std::move(b));
+        b->next = spareBodies;
+        spareBodies = b;
     }
-    leavingBodies.clear();
-    leavingColliders.clear();
 }
 
 void Impl::addHinge(HingeJoint& h) {
