@@ -339,6 +339,8 @@ void Impl::collectPairs() {
         e.key = key;
         e.idA = p.a->id;
         e.idB = p.b->id;
+        e.recA = p.a;
+        e.recB = p.b;
         e.a = p.a->comp;
         e.b = p.b->comp;
         auto receivers = [](const ColliderRec& r, SceneObject* out[2]) {
@@ -380,7 +382,9 @@ void Impl::collectPairs() {
 void Impl::deliverEvents() {
     // Callbacks may disable, deactivate, destroy or move anything; a collider that left the
     // physics world (disabled or deactivated) takes part in no further event of this step.
-    auto alive = [&](const PendingEvent& e) { return byId.count(e.idA) && byId.count(e.idB); };
+    auto alive = [&](const PendingEvent& e) {
+        return e.recA->id == e.idA && !e.recA->leaving && e.recB->id == e.idB && !e.recB->leaving;
+    };
     auto call = [&](SceneObject* obj, const PendingEvent& e, Collider& other,
                     const Collision& collision) {
         if (!obj || !alive(e)) return;

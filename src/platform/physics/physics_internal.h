@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -82,6 +83,7 @@ struct BuiltShape {
 std::optional<BuiltShape> buildShape(const ColliderGeometry& g, const glm::vec3& scale,
                                      std::string& problem);
 
+struct Impl;
 struct BodyRec;
 struct ColliderRec;
 struct HingeRec;
@@ -99,7 +101,8 @@ struct Owner {
 
 struct ColliderRec {
     Collider* comp = nullptr;
-    uint32_t id = 0;  // new for every registration, so an old pair can never match it
+    Impl* impl = nullptr;  // the physics world it is registered with
+    uint32_t id = 0;       // new for every registration, so an old pair can never match it
     Owner owner;
     BodyRec* body = nullptr;  // the body it moves with, null when static
     int part = -1;            // index in the body's compound; -1 with an object of its own
@@ -133,6 +136,7 @@ struct BodyKey {
 
 struct BodyRec {
     RigidBody* comp = nullptr;
+    Impl* impl = nullptr;
     Owner owner;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
@@ -205,6 +209,8 @@ struct PendingEvent {
     EventKind kind;
     uint64_t key;
     uint32_t idA, idB;
+    const ColliderRec* recA;  // records outlive their registrations (they are reused)
+    const ColliderRec* recB;
     Collider* a;
     Collider* b;
     SceneObject* receiversA[2];  // a's object and a's body's object (or null)
@@ -334,7 +340,10 @@ struct Impl {
     std::vector<ColliderRec*> colliders;
     std::vector<BodyRec*> bodies;
     std::vector<std::unique_ptr<HingeRec>> hinges;
-    std::unordered_map<uint32_t, ColliderRec*> byId;
+    // What each component type is to the physics world (bits of Role), learnt once a type.
+    enum Role : uint8_t { IsCollider = 1, IsHinge = 2, IsBody = 4 };
+    std::vector<std::pair<const std::type_info*, uint8_t>> roles;
+    uint8_t roleOf(const Component& c);
     // Every pair of colliders found touching or overlapping, in no set order.
     std::vector<PairState> pairs;
     PairIndex pairIndex;

@@ -398,7 +398,7 @@ void Impl::addCollider(Collider& c) {
     rec->owner.collider = rec;
     rec->index = colliders.size();
     c.rec_ = rec;
-    byId[rec->id] = rec;
+    rec->impl = this;
     colliders.push_back(rec);
     placementDirty = true;
 }
@@ -408,7 +408,6 @@ void Impl::removeCollider(Collider& c) {
     if (!r) return;
     // Its pairs go at the flush, with those of every other collider leaving then.
     unplace(*r, true);
-    byId.erase(r->id);
     c.rec_ = nullptr;
     r->comp = nullptr;
     r->leaving = true;
@@ -423,6 +422,7 @@ void Impl::addBody(RigidBody& b) {
     if (b.rec_) return;
     BodyRec* rec = takeSpare(spareBodies, bodyStore);
     rec->comp = &b;
+    rec->impl = this;
     rec->owner.body = rec;
     rec->index = bodies.size();
     // The shape comes with the first placement, before the body joins Bullet's world.
@@ -465,6 +465,18 @@ void Impl::removeBody(RigidBody& b) {
     leavingBodies = r;
     swapRemove(bodies, r->index);
     placementDirty = true;
+}
+
+uint8_t Impl::roleOf(const Component& c) {
+    const std::type_info* type = &typeid(c);
+    for (const auto& [t, role] : roles)
+        if (t == type) return role;
+    uint8_t role = 0;
+    if (dynamic_cast<const Collider*>(&c)) role |= IsCollider;
+    if (dynamic_cast<const HingeJoint*>(&c)) role |= IsHinge;
+    if (dynamic_cast<const RigidBody*>(&c)) role |= IsBody;
+    roles.push_back({type, role});
+    return role;
 }
 
 void Impl::flush() {
@@ -565,12 +577,18 @@ void PhysicsWorld::objectFreed(SceneObject& obj) {
     // only guards against one that somehow did not, looking at the object's own components
     // (not at every record: a scene of thousands goes at once).
     auto& im = *impl_;
-    for (auto& c : obj.components())
-        if (auto* col = dynamic_cast<Collider*>(c.get())) im.removeCollider(*col);
-    for (auto& c : obj.components())
-        if (auto* h = dynamic_cast<HingeJoint*>(c.get())) im.removeHinge(*h);
-    for (auto& c : obj.components())
-        if (auto* b = dynamic_cast<RigidBody*>(c.get())) im.removeBody(*b);
+    using physics_detail::Impl;
+    uint8_t all = 0;
+    for (auto& c : obj.components()) all |= im.roleOf(*c);
+    if (all & Impl::IsCollider)
+        for (auto& c : obj.components())
+            if (im.roleOf(*c) & Impl::IsCollider) im.removeCollider(static_cast<Collider&>(*c));
+    if (all & Impl::IsHinge)
+        for (auto& c : obj.components())
+            if (im.roleOf(*c) & Impl::IsHinge) im.removeHinge(static_cast<HingeJoint&>(*c));
+    if (all & Impl::IsBody)
+        for (auto& c : obj.components())
+            if (im.roleOf(*c) & Impl::IsBody) im.removeBody(static_cast<RigidBody&>(*c));
 }
 
 void PhysicsWorld::destroysFinished() {
