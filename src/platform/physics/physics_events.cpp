@@ -166,7 +166,7 @@ void PairIndex::insert(uint64_t key, uint32_t place) {
 }
 
 void PairIndex::update(uint64_t key, uint32_t place) {
-    for (size_t i = home(key);; i = (i + 1) & (slots_.size() - 1))
+    for (size_t i = home(key); slots_[i].key != 0; i = (i + 1) & (slots_.size() - 1))
         if (slots_[i].key == key) {
             slots_[i].place = place;
             return;
