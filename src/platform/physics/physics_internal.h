@@ -2,10 +2,12 @@
 // Private to the physics module: the Bullet objects behind the components, and the records
 // that tie them together. Nothing outside src/platform/physics includes this.
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -267,6 +269,9 @@ class Dynamics : public btDiscreteDynamicsWorld {
 
   private:
     void noteAdded(btRigidBody* body);
+    // Makes again each broadphase tree that most of `objects` leave; true for those made.
+    std::array<bool, 2> rebuildTrees(const std::vector<btCollisionObject*>& objects);
+    std::vector<std::pair<btDbvtProxy*, btDbvtVolume>> kept_;
     void leave(btCollisionObject* object);
 };
 

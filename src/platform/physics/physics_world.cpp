@@ -3,6 +3,7 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <functional>
@@ -231,9 +232,25 @@ void Dynamics::removeAll(const std::vector<btCollisionObject*>& objects) {
         if (last != b) last->setUserIndex3(i);
         m_nonStaticRigidBodies.pop_back();
     }
+    const auto rebuilt = rebuildTrees(objects);
+    auto& dbvt = static_cast<btDbvtBroadphase&>(*getBroadphase());
     for (btCollisionObject* o : objects) {
         if (btBroadphaseProxy* proxy = o->getBroadphaseHandle()) {
-            getBroadphase()->destroyProxy(proxy, m_dispatcher1);
+            auto* p = static_cast<btDbvtProxy*>(proxy);
+            if (rebuilt[p->stage == btDbvtBroadphase::STAGECOUNT ? 1 : 0]) {
+                // What destroyProxy does, but for the tree, which no longer holds it.
+                btDbvtProxy*& list = dbvt.m_stageRoots[p->stage];
+                if (p->links[0])
+                    p->links[0]->links[1] = p->links[1];
+                else
+                    list = p->links[1];
+                if (p->links[1]) p->links[1]->links[0] = p->links[0];
+                dbvt.m_paircache->removeOverlappingPairsContainingProxy(p, m_dispatcher1);
+                btAlignedFree(p);
+                dbvt.m_needcleanup = true;
+            } else {
+                dbvt.destroyProxy(proxy, m_dispatcher1);
+            }
             o->setBroadphaseHandle(nullptr);
         }
         const int i = o->getWorldArrayIndex();
@@ -252,6 +269,38 @@ void Dynamics::removeAll(const std::vector<btCollisionObject*>& objects) {
         if (last != o) last->setWorldArrayIndex(i);
         m_collisionObjects.pop_back();
     }
+}
+
+std::array<bool, 2> Dynamics::rebuildTrees(const std::vector<btCollisionObject*>& objects) {
+    // The broadphase keeps two trees (moving and resting proxies). Taking most of a tree's
+    // leaves out one by one refits its nodes up from each; when at least three in four go, the
+    // tree is made again from the ones that stay, each with the bounds it had.
+    auto& dbvt = static_cast<btDbvtBroadphase&>(*getBroadphase());
+    int going[2] = {0, 0};
+    for (btCollisionObject* o : objects)
+        if (auto* p = static_cast<btDbvtProxy*>(o->getBroadphaseHandle()))
+            ++going[p->stage == btDbvtBroadphase::STAGECOUNT ? 1 : 0];
+    std::array<bool, 2> rebuilt{false, false};
+    struct Keep : btDbvt::ICollide {
+        std::vector<std::pair<btDbvtProxy*, btDbvtVolume>>* out = nullptr;
+        void Process(const btDbvtNode* leaf) override {
+            auto* p = static_cast<btDbvtProxy*>(leaf->data);
+            if (!PairCache::leaving(p)) out->push_back({p, leaf->volume});
+        }
+    };
+    for (int k = 0; k < 2; ++k) {
+        btDbvt& tree = dbvt.m_sets[k];
+        if (going[k] < 64 || going[k] * 4 < tree.m_leaves * 3) continue;
+        kept_.clear();
+        Keep keep;
+        keep.out = &kept_;
+        if (tree.m_root) btDbvt::enumLeaves(tree.m_root, keep);
+        tree.clear();
+        tree.m_leaves = 0;  // clear() leaves the count
+        for (auto& [p, volume] : kept_) p->leaf = tree.insert(volume, p);
+        rebuilt[static_cast<size_t>(k)] = true;
+    }
+    return rebuilt;
 }
 
 void Dynamics::noteAdded(btRigidBody* body) {
