@@ -281,20 +281,19 @@ std::array<bool, 2> Dynamics::rebuildTrees(const std::vector<btCollisionObject*>
         if (auto* p = static_cast<btDbvtProxy*>(o->getBroadphaseHandle()))
             ++going[p->stage == btDbvtBroadphase::STAGECOUNT ? 1 : 0];
     std::array<bool, 2> rebuilt{false, false};
-    struct Keep : btDbvt::ICollide {
-        std::vector<std::pair<btDbvtProxy*, btDbvtVolume>>* out = nullptr;
-        void Process(const btDbvtNode* leaf) override {
-            auto* p = static_cast<btDbvtProxy*>(leaf->data);
-            if (!PairCache::leaving(p)) out->push_back({p, leaf->volume});
-        }
-    };
     for (int k = 0; k < 2; ++k) {
         btDbvt& tree = dbvt.m_sets[k];
         if (going[k] < 64 || going[k] * 4 < tree.m_leaves * 3) continue;
+        // The ones that stay, from the broadphase's lists of proxies by stage (the moving tree
+        // holds the proxies of every stage but the last, the resting tree those of the last):
+        // the proxies were just read, the tree's nodes would be read cold.
         kept_.clear();
-        Keep keep;
-        keep.out = &kept_;
-        if (tree.m_root) btDbvt::enumLeaves(tree.m_root, keep);
+        const int first = k == 0 ? 0 : btDbvtBroadphase::STAGECOUNT;
+        const int last = k == 0 ? btDbvtBroadphase::STAGECOUNT - 1 : btDbvtBroadphase::STAGECOUNT;
+        if (going[k] < tree.m_leaves)
+            for (int stage = first; stage <= last; ++stage)
+                for (btDbvtProxy* p = dbvt.m_stageRoots[stage]; p; p = p->links[1])
+                    if (!PairCache::leaving(p)) kept_.push_back({p, p->leaf->volume});
         tree.clear();
         tree.m_leaves = 0;  // clear() leaves the count
         for (auto& [p, volume] : kept_) p->leaf = tree.insert(volume, p);
