@@ -137,6 +137,15 @@ TEST_P(MassRemoval, GoneAtOnce) {
                 EXPECT_NEAR(crates[static_cast<size_t>(i)]->transform().position().y, 0.5f, 0.02f)
                     << i;
             }
+            // The pairs left are filed as they should be: the crates slide together (Bullet
+            // offers their pairs again), then one goes by itself, pair by pair where many pairs
+            // stay. A pair filed wrongly would be made twice and one left naming a freed crate.
+            for (int i = tc.removed; i < kSide * kSide; ++i)
+                crates[static_cast<size_t>(i)]->getComponent<RigidBody>()->setVelocity({2, 0, 0});
+            step(10);
+            world.destroy(crates[static_cast<size_t>(tc.removed)]);
+            step(10);
+            EXPECT_EQ(physics.bodyCount(), kSide * kSide - tc.removed);
             break;
         }
     }
@@ -149,8 +158,8 @@ std::vector<MassCase> allCases() {
         {"Deactivated", Way::Deactivate},
         {"DestroyedWithARay", Way::DestroyWithARay},
     };
-    // Ninety of a hundred: one pass over the pairs; three: pair by pair.
-    const std::pair<const char*, int> counts[] = {{"Ninety", 90}, {"Three", 3}};
+    // Ninety or thirty of a hundred: one pass over the pairs; three: pair by pair.
+    const std::pair<const char*, int> counts[] = {{"Ninety", 90}, {"Thirty", 30}, {"Three", 3}};
     const std::pair<const char*, Check> checks[] = {
         {"ThenARay", Check::Raycast},
         {"ThenAnOverlap", Check::Overlap},
