@@ -118,7 +118,8 @@ void BM_PhysicsStep(benchmark::State& state) {
 // ---------------------------------------------------------------- destroying objects
 //
 // Goal: destroying an object with a collider (or a collider and a rigid body) costs at most
-// 1 µs, whatever else is in the world: 10,000 destroys in at most 10 ms.
+// 1 µs, whatever else is in the world: 10,000 destroys in at most 10 ms. The time includes the
+// physics world taking them all out of Bullet, which it does at the end of the destroy pass.
 
 constexpr double kGoalMicrosPerDestroy = 1.0;
 constexpr float kSpacing = 2.5f;  // metres between bodies on the ground grid

@@ -516,6 +516,8 @@ void World::finishDestroys() {
             destroyQueue_.swap(roots);
         }
     }
+    if (freedAny)
+        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->destroysFinished();
     if (slotsFreed_) compactComponents();
     if (freedAny) {
         std::erase_if(objects_, [](SceneObject* o) { return o->freed_; });

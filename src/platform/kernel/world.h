@@ -51,6 +51,9 @@ class WorldSystem {
     virtual void sceneLoaded() {}
     // An object is about to be freed (after its destruction callbacks).
     virtual void objectFreed(SceneObject&) {}
+    // A destroy pass has taken its objects out (their memory goes next): once a pass, however
+    // many went.
+    virtual void destroysFinished() {}
 };
 
 // The part of a frame being run.

@@ -94,6 +94,7 @@ void registerPackageTypes(TypeRegistry& reg) {
         .field("onSwordSide", &RiderController::onSwordSide)
         .field("onAimStart", &RiderController::onAimStart)
         .field("onAimEnd", &RiderController::onAimEnd)
+        .field("onLockOn", &RiderController::onLockOn)
         .field("onFire", &RiderController::onFire)
         .field("horse", &RiderController::horse)
         .field("lockTarget", &RiderController::lockTarget)

@@ -31,7 +31,8 @@ void Collider::onEnable() {
 }
 
 void Collider::onDisable() {
-    if (auto* p = world().system<PhysicsWorld>()) p->remove(*this);
+    // Registered, it knows its physics world: no look-up (a scene of thousands goes at once).
+    if (rec_) rec_->impl->removeCollider(*this);
 }
 
 namespace {

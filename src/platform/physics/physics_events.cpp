@@ -51,11 +51,6 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return isDynamicBody(*w0) || isDynamicBody(*w1);
 }
 
-Dispatcher::Dispatcher(btCollisionConfiguration* config, Impl& im)
-    : btCollisionDispatcher(config), impl(im) {
-    setNearCallback(&Dispatcher::nearCallback);
-}
-
 void Dispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
                               const btDispatcherInfo& info) {
     auto& self = static_cast<Dispatcher&>(d);
@@ -134,29 +129,153 @@ bool Impl::isSingle(const btCollisionObject* obj) const {
 }
 
 bool Impl::gone(const ColliderRec& r) const {
-    return r.comp->destroyed() || r.comp->object().destroyed();
+    return r.leaving || r.comp->destroyed() || r.comp->object().destroyed();
+}
+
+namespace {
+
+uint64_t mix(uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdULL;
+    k ^= k >> 33;
+    k *= 0xc4ceb9fe1a85ec53ULL;
+    k ^= k >> 33;
+    return k;
+}
+
+}  // namespace
+
+size_t PairIndex::home(uint64_t key) const {
+    return static_cast<size_t>(mix(key)) & (slots_.size() - 1);
+}
+
+int64_t PairIndex::find(uint64_t key) const {
+    if (slots_.empty()) return -1;
+    for (size_t i = home(key);; i = (i + 1) & (slots_.size() - 1)) {
+        if (slots_[i].key == key) return slots_[i].place;
+        if (slots_[i].key == 0) return -1;
+    }
+}
+
+void PairIndex::insert(uint64_t key, uint32_t place) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    size_t i = home(key);
+    while (slots_[i].key != 0) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = {key, place};
+    ++count_;
+}
+
+void PairIndex::update(uint64_t key, uint32_t place) {
+    for (size_t i = home(key); slots_[i].key != 0; i = (i + 1) & (slots_.size() - 1))
+        if (slots_[i].key == key) {
+            slots_[i].place = place;
+            return;
+        }
+}
+
+void PairIndex::erase(uint64_t key) {
+    const size_t mask = slots_.size() - 1;
+    size_t i = home(key);
+    while (slots_[i].key != key) {
+        if (slots_[i].key == 0) return;
+        i = (i + 1) & mask;
+    }
+    // Backward shift: later keys of the run move up so that no search stops short.
+    for (size_t j = (i + 1) & mask; slots_[j].key != 0; j = (j + 1) & mask) {
+        const size_t h = home(slots_[j].key);
+        // Slot j's key may fill the hole at i if its home is not in (i, j].
+        if (((j - h) & mask) >= ((j - i) & mask)) {
+            slots_[i] = slots_[j];
+            i = j;
+        }
+    }
+    slots_[i] = Slot{};
+    --count_;
+}
+
+void PairIndex::reset(size_t n) {
+    size_t size = 16;
+    while (size < 2 * n) size *= 2;
+    if (slots_.size() != size)
+        slots_.assign(size, Slot{});
+    else
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+    count_ = 0;
+}
+
+void PairIndex::grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(std::max<size_t>(16, old.size() * 2), Slot{});
+    count_ = 0;
+    for (const Slot& s : old)
+        if (s.key != 0) insert(s.key, s.place);
 }
 
 namespace {
 
 // Takes a pair out of one collider's list by moving its last pair into the place.
-void unlinkPair(ColliderRec& r, size_t slot) {
-    PairState* moved = r.pairs.back();
+void unlinkPair(std::vector<PairState>& pairs, ColliderRec& r, uint32_t slot) {
+    const uint32_t moved = r.pairs.back();
     r.pairs[slot] = moved;
-    (moved->a == &r ? moved->slotA : moved->slotB) = slot;
+    PairState& m = pairs[moved];
+    (m.a == &r ? m.slotA : m.slotB) = slot;
     r.pairs.pop_back();
 }
 
 }  // namespace
 
-void Impl::erasePair(PairState& p) {
-    unlinkPair(*p.a, p.slotA);
-    unlinkPair(*p.b, p.slotB);
-    pairs.erase(p.key);
+void Impl::erasePair(uint32_t place) {
+    {
+        PairState& p = pairs[place];
+        unlinkPair(pairs, *p.a, p.slotA);
+        unlinkPair(pairs, *p.b, p.slotB);
+        pairIndex.erase(p.key);
+    }
+    const auto last = static_cast<uint32_t>(pairs.size() - 1);
+    if (place != last) {
+        PairState& m = pairs[place];
+        m = pairs[last];
+        m.a->pairs[m.slotA] = place;
+        m.b->pairs[m.slotB] = place;
+        pairIndex.update(m.key, place);
+    }
+    pairs.pop_back();
 }
 
 void Impl::forgetPairs(ColliderRec& r) {
-    while (!r.pairs.empty()) erasePair(*r.pairs.back());
+    while (!r.pairs.empty()) erasePair(r.pairs.back());
+}
+
+void Impl::dropLeavingPairs() {
+    size_t leavingPairs = 0;
+    for (ColliderRec* c = leavingColliders; c; c = c->next) leavingPairs += c->pairs.size();
+    if (leavingPairs == 0) return;
+    // One pass over the table costs about what dropping one pair in eight by itself does.
+    if (leavingPairs * 8 < pairs.size()) {
+        for (ColliderRec* c = leavingColliders; c; c = c->next) forgetPairs(*c);
+        return;
+    }
+    for (PairState& p : pairs) {
+        p.a->pairs.clear();
+        p.b->pairs.clear();
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        if (pairs[i].a->leaving || pairs[i].b->leaving) continue;
+        if (kept != i) pairs[kept] = pairs[i];
+        ++kept;
+    }
+    pairs.resize(kept);
+    pairIndex.reset(kept);
+    for (uint32_t i = 0; i < kept; ++i) {
+        PairState& p = pairs[i];
+        pairIndex.insert(p.key, i);
+        p.slotA = static_cast<uint32_t>(p.a->pairs.size());
+        p.a->pairs.push_back(i);
+        p.slotB = static_cast<uint32_t>(p.b->pairs.size());
+        p.b->pairs.push_back(i);
+    }
 }
 
 void Impl::touch(ColliderRec* c0, ColliderRec* c1, const glm::vec3& point,
@@ -165,21 +284,26 @@ void Impl::touch(ColliderRec* c0, ColliderRec* c1, const glm::vec3& point,
     const bool swap = c0->id > c1->id;
     ColliderRec* a = swap ? c1 : c0;
     ColliderRec* b = swap ? c0 : c1;
-    auto [it, inserted] = pairs.try_emplace(pairKey(a->id, b->id));
-    PairState& p = it->second;
-    if (inserted) {
-        p.key = it->first;
-        p.a = a;
-        p.b = b;
-        p.trigger = a->trigger || b->trigger;
-        p.slotA = a->pairs.size();
-        a->pairs.push_back(&p);
-        p.slotB = b->pairs.size();
-        b->pairs.push_back(&p);
-        p.point = point;
-        p.normal = swap ? -normal01 : normal01;
+    const uint64_t key = pairKey(a->id, b->id);
+    const int64_t found = pairIndex.find(key);
+    if (found >= 0) {
+        pairs[static_cast<size_t>(found)].seen = steps;
+        return;
     }
+    const auto place = static_cast<uint32_t>(pairs.size());
+    PairState& p = pairs.emplace_back();
+    p.key = key;
+    p.a = a;
+    p.b = b;
+    p.trigger = a->trigger || b->trigger;
+    p.slotA = static_cast<uint32_t>(a->pairs.size());
+    a->pairs.push_back(place);
+    p.slotB = static_cast<uint32_t>(b->pairs.size());
+    b->pairs.push_back(place);
+    p.point = point;
+    p.normal = swap ? -normal01 : normal01;
     p.seen = steps;
+    pairIndex.insert(key, place);
 }
 
 void Impl::collectPairs() {
@@ -215,6 +339,8 @@ void Impl::collectPairs() {
         e.key = key;
         e.idA = p.a->id;
         e.idB = p.b->id;
+        e.recA = p.a;
+        e.recB = p.b;
         e.a = p.a->comp;
         e.b = p.b->comp;
         auto receivers = [](const ColliderRec& r, SceneObject* out[2]) {
@@ -231,24 +357,22 @@ void Impl::collectPairs() {
         }
         events.push_back(e);
     };
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        PairState& p = it->second;
+    // From the back: a pair that ends takes the last one's place, already looked at.
+    for (size_t i = pairs.size(); i-- > 0;) {
+        PairState& p = pairs[i];
         const bool ended = p.seen != steps;
         // An overlap with a collider whose object is being destroyed ends without a word.
         const bool silent = gone(*p.a) || gone(*p.b);
         if (ended || silent) {
-            if (ended && !silent && p.trigger) make(EventKind::TriggerExit, it->first, p);
-            unlinkPair(*p.a, p.slotA);
-            unlinkPair(*p.b, p.slotB);
-            it = pairs.erase(it);
+            if (ended && !silent && p.trigger) make(EventKind::TriggerExit, p.key, p);
+            erasePair(static_cast<uint32_t>(i));
             continue;
         }
         if (p.fresh)
-            make(p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, it->first, p);
+            make(p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, p.key, p);
         else if (p.trigger)
-            make(EventKind::TriggerStay, it->first, p);
+            make(EventKind::TriggerStay, p.key, p);
         p.fresh = false;
-        ++it;
     }
     std::sort(events.begin(), events.end(), [](const PendingEvent& x, const PendingEvent& y) {
         return x.kind != y.kind ? x.kind < y.kind : x.key < y.key;
@@ -258,7 +382,9 @@ void Impl::collectPairs() {
 void Impl::deliverEvents() {
     // Callbacks may disable, deactivate, destroy or move anything; a collider that left the
     // physics world (disabled or deactivated) takes part in no further event of this step.
-    auto alive = [&](const PendingEvent& e) { return byId.count(e.idA) && byId.count(e.idB); };
+    auto alive = [&](const PendingEvent& e) {
+        return e.recA->id == e.idA && !e.recA->leaving && e.recB->id == e.idB && !e.recB->leaving;
+    };
     auto call = [&](SceneObject* obj, const PendingEvent& e, Collider& other,
                     const Collision& collision) {
         if (!obj || !alive(e)) return;

@@ -2,14 +2,17 @@
 // Private to the physics module: the Bullet objects behind the components, and the records
 // that tie them together. Nothing outside src/platform/physics includes this.
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -82,6 +85,7 @@ struct BuiltShape {
 std::optional<BuiltShape> buildShape(const ColliderGeometry& g, const glm::vec3& scale,
                                      std::string& problem);
 
+struct Impl;
 struct BodyRec;
 struct ColliderRec;
 struct HingeRec;
@@ -94,11 +98,13 @@ struct Owner {
     // The other proxies Bullet keeps a broadphase pair with, for the pair cache: each pair
     // knows its place in both lists, so a pair leaves without a search.
     std::vector<btBroadphaseProxy*> partners;
+    bool leaving = false;  // set while Bullet takes many objects out at once
 };
 
 struct ColliderRec {
     Collider* comp = nullptr;
-    uint32_t id = 0;  // new for every registration, so an old pair can never match it
+    Impl* impl = nullptr;  // the physics world it is registered with
+    uint32_t id = 0;       // new for every registration, so an old pair can never match it
     Owner owner;
     BodyRec* body = nullptr;  // the body it moves with, null when static
     int part = -1;            // index in the body's compound; -1 with an object of its own
@@ -115,9 +121,11 @@ struct ColliderRec {
     btTransform localInBody;  // parts: the shape's frame in the body's frame
     // The entries of the pair table naming this collider, so that it forgets them without a
     // search of the table; each pair knows its place in both colliders' lists.
-    std::vector<PairState*> pairs;
-    size_t memberSlot = 0;  // place in its body's members, while it has a body
-    size_t index = 0;       // place in Impl::colliders
+    std::vector<uint32_t> pairs;
+    bool leaving = false;         // removed; its pairs and Bullet object go at the flush
+    ColliderRec* next = nullptr;  // in the list of leaving ones, then of spare ones
+    size_t memberSlot = 0;        // place in its body's members, while it has a body
+    size_t index = 0;             // place in Impl::colliders
 };
 
 // The parameters of a body as last applied to Bullet.
@@ -130,6 +138,7 @@ struct BodyKey {
 
 struct BodyRec {
     RigidBody* comp = nullptr;
+    Impl* impl = nullptr;
     Owner owner;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
@@ -148,6 +157,7 @@ struct BodyRec {
     btVector3 stepVelocity{0, 0, 0};         // at the start of the latest step, m/s
     btVector3 stepAngularVelocity{0, 0, 0};  // rad/s
     size_t index = 0;                        // place in Impl::bodies
+    BodyRec* next = nullptr;                 // in the list of leaving ones, then of spare ones
 };
 
 struct HingeRec {
@@ -164,12 +174,35 @@ struct PairState {
     uint64_t key = 0;
     ColliderRec* a = nullptr;
     ColliderRec* b = nullptr;
-    size_t slotA = 0, slotB = 0;  // places in a->pairs and b->pairs
+    uint32_t slotA = 0, slotB = 0;  // places in a->pairs and b->pairs
     bool trigger = false;
     bool fresh = true;  // found in the latest step for the first time
     uint64_t seen = 0;  // the step it was last found in
     glm::vec3 point{0, 0, 0};
     glm::vec3 normal{0, 1, 0};  // from b towards a
+};
+
+// Pair keys to places in the pair table: open addressing, so that it can be filled again in
+// one pass after many pairs went at once. Key 0 is never a pair (ids start at 1).
+class PairIndex {
+  public:
+    // The place filed under `key`, or -1.
+    int64_t find(uint64_t key) const;
+    void insert(uint64_t key, uint32_t place);  // key not yet filed
+    void update(uint64_t key, uint32_t place);  // key filed
+    void erase(uint64_t key);
+    // Empties it, keeping room for `n` keys.
+    void reset(size_t n);
+
+  private:
+    struct Slot {
+        uint64_t key = 0;
+        uint32_t place = 0;
+    };
+    size_t home(uint64_t key) const;
+    void grow();
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
 };
 
 enum class EventKind { TriggerExit = 0, TriggerEnter = 1, TriggerStay = 2, CollisionEnter = 3 };
@@ -178,6 +211,8 @@ struct PendingEvent {
     EventKind kind;
     uint64_t key;
     uint32_t idA, idB;
+    const ColliderRec* recA;  // records outlive their registrations (they are reused)
+    const ColliderRec* recB;
     Collider* a;
     Collider* b;
     SceneObject* receiversA[2];  // a's object and a's body's object (or null)
@@ -206,6 +241,13 @@ class PairCache : public btHashedOverlappingPairCache {
                                                btDispatcher* dispatcher) override;
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
 
+    // Drops, in one pass over the pairs, every pair with a proxy marked as leaving, then
+    // files the pairs left again (hash table and partner lists): for when a large share of
+    // the pairs goes at once, which pair by pair would be a cold lookup each.
+    void dropLeaving(btDispatcher* dispatcher);
+    static void markLeaving(btBroadphaseProxy* proxy);
+    static bool leaving(const btBroadphaseProxy* proxy);
+
   private:
     // Takes `other` out of `proxy`'s partners, found at `slot` when the hint is right.
     void unlink(btBroadphaseProxy* proxy, size_t slot, btBroadphaseProxy* other);
@@ -221,24 +263,66 @@ class Dynamics : public btDiscreteDynamicsWorld {
     void addRigidBody(btRigidBody* body, int group, int mask) override;
     void removeRigidBody(btRigidBody* body) override;
     void removeCollisionObject(btCollisionObject* object) override;
+    // Takes many objects out at once: their pairs in one pass when they hold a large share of
+    // all pairs, and the world's lists mended once.
+    void removeAll(const std::vector<btCollisionObject*>& objects);
 
   private:
     void noteAdded(btRigidBody* body);
+    // Makes again each broadphase tree that most of `objects` leave; true for those made.
+    std::array<bool, 2> rebuildTrees(const std::vector<btCollisionObject*>& objects);
+    std::vector<std::pair<btDbvtProxy*, btDbvtVolume>> kept_;
     void leave(btCollisionObject* object);
 };
 
 struct Impl;
 
+// Blocks of one size, handed out and taken back without the allocator: the pool grows by
+// chunks and keeps what it has, and its list of free blocks is kept apart from the blocks,
+// so that taking back a block touches nothing of it. Chunks are laid out in the order they
+// are handed out, so records made together (the contacts of one step) lie together.
+class BlockPool {
+  public:
+    explicit BlockPool(size_t blockSize);
+    ~BlockPool();
+    BlockPool(const BlockPool&) = delete;
+    BlockPool& operator=(const BlockPool&) = delete;
+    size_t blockSize() const { return size_; }
+    void* take();
+    void give(void* p) { free_.push_back(p); }
+    bool owns(const void* p) const;
+
+  private:
+    size_t size_;
+    std::vector<std::pair<char*, char*>> chunks_;  // [begin, end)
+    std::vector<void*> free_;                      // handed out from the back
+};
+
 // Bullet's dispatcher, except that pairs with a trigger in them get a plain overlap test
-// instead of contact points (a trigger needs no penetration depth, the costly part).
+// instead of contact points (a trigger needs no penetration depth, the costly part), and its
+// contact records (manifolds and collision algorithms) come from pools that grow: Bullet's
+// own pools hold 4,096 of each, and past that every record is its own malloc and free.
 class Dispatcher : public btCollisionDispatcher {
   public:
     Dispatcher(btCollisionConfiguration* config, Impl& impl);
     Impl& impl;
 
+    btPersistentManifold* getNewManifold(const btCollisionObject* b0,
+                                         const btCollisionObject* b1) override;
+    void releaseManifold(btPersistentManifold* manifold) override;
+    void* allocateCollisionAlgorithm(int size) override;
+    void freeCollisionAlgorithm(void* ptr) override;
+    // While batched, a released manifold leaves a hole in the list, closed by endBatch.
+    void beginBatch() { batched_ = true; }
+    void endBatch();
+
   private:
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
                              const btDispatcherInfo& info);
+    BlockPool manifolds_{sizeof(btPersistentManifold)};
+    BlockPool algorithms_;
+    bool batched_ = false;
+    bool holes_ = false;
 };
 
 struct Impl {
@@ -255,12 +339,29 @@ struct Impl {
     PairFilter filter;
     glm::vec3 gravity{0, -9.81f, 0};
 
-    std::vector<std::unique_ptr<ColliderRec>> colliders;
-    std::vector<std::unique_ptr<BodyRec>> bodies;
+    // Every record made (they are kept for reuse), and the registered ones.
+    std::vector<std::unique_ptr<ColliderRec>> colliderStore;
+    std::vector<std::unique_ptr<BodyRec>> bodyStore;
+    std::vector<ColliderRec*> colliders;
+    std::vector<BodyRec*> bodies;
     std::vector<std::unique_ptr<HingeRec>> hinges;
-    std::unordered_map<uint32_t, ColliderRec*> byId;
-    std::unordered_map<uint64_t, PairState> pairs;
+    // What each component type is to the physics world (bits of Role), learnt once a type.
+    enum Role : uint8_t { IsCollider = 1, IsHinge = 2, IsBody = 4 };
+    std::vector<std::pair<const std::type_info*, uint8_t>> roles;
+    uint8_t roleOf(const Component& c);
+    // Every pair of colliders found touching or overlapping, in no set order.
+    std::vector<PairState> pairs;
+    PairIndex pairIndex;
     std::vector<PendingEvent> events;
+    // Records that left and whose Bullet objects are still in Bullet's world, taken out
+    // together by flush(): at the end of a destroy pass, or before the next step or query.
+    // Linked through the records, so that a burst of destroys allocates nothing.
+    BodyRec* leavingBodies = nullptr;
+    ColliderRec* leavingColliders = nullptr;
+    std::vector<btCollisionObject*> leavingObjects;  // kept for its room
+    // Records of ones that left, for the next ones made.
+    BodyRec* spareBodies = nullptr;
+    ColliderRec* spareColliders = nullptr;
     // Trigger overlaps the dispatcher found in the current step.
     std::vector<std::pair<ColliderRec*, ColliderRec*>> triggerHits;
     uint32_t nextId = 1;
@@ -275,13 +376,15 @@ struct Impl {
     void removeBody(RigidBody& b);
     void addHinge(HingeJoint& h);
     void removeHinge(HingeJoint& h);
+    void flush();
 
     // --- bringing Bullet up to date (physics_sync.cpp) ---
     // Everything the components and transforms say, before a step or a query.
     void prepare();
     void placeColliders();
     void place(ColliderRec& r, BodyRec* body, bool trigger);
-    void unplace(ColliderRec& r);
+    // `keepObject`: the collider is leaving, and its own collision object goes at the flush.
+    void unplace(ColliderRec& r, bool keepObject = false);
     void rebuildShape(ColliderRec& r);
     void refuse(ColliderRec& r, const std::string& why);
     void addOwnObject(ColliderRec& r);
@@ -303,7 +406,9 @@ struct Impl {
     void collectPairs();
     void deliverEvents();
     void forgetPairs(ColliderRec& r);
-    void erasePair(PairState& p);
+    void erasePair(uint32_t place);
+    // The pairs of leaving colliders: one by one, or in one pass when they are many.
+    void dropLeavingPairs();
     // Tests a broadphase pair with a trigger in it for overlaps, part by part; false when a
     // shape is not convex (a mesh) and Bullet's contact points must decide.
     bool testTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1);

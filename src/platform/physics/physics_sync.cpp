@@ -86,7 +86,7 @@ void Impl::place(ColliderRec& r, BodyRec* body, bool trigger) {
     addOwnObject(r);
 }
 
-void Impl::unplace(ColliderRec& r) {
+void Impl::unplace(ColliderRec& r, bool keepObject) {
     if (r.part >= 0 && r.body) {
         auto& parts = r.body->parts;
         parts.erase(std::remove(parts.begin(), parts.end(), &r), parts.end());
@@ -94,7 +94,7 @@ void Impl::unplace(ColliderRec& r) {
         r.body->compoundDirty = true;
     }
     r.part = -1;
-    removeOwnObject(r);
+    if (!keepObject) removeOwnObject(r);
     if (r.body) {
         auto& members = r.body->members;
         members[r.memberSlot] = members.back();
@@ -150,15 +150,19 @@ void Impl::rebuildCompound(BodyRec& b) {
         dynamics.removeRigidBody(b.body.get());
         b.inWorld = false;
     }
-    auto compound =
-        std::make_unique<btCompoundShape>(b.parts.size() > 4, static_cast<int>(b.parts.size()));
     for (size_t i = 0; i < b.parts.size(); ++i) {
         ColliderRec& part = *b.parts[i];
         part.part = static_cast<int>(i);
         part.localInBody = partInBody(part, b);
-        compound->addChildShape(part.localInBody, part.built.shape.get());
     }
     b.direct = b.parts.size() == 1 && b.parts[0]->localInBody == btTransform::getIdentity();
+    std::unique_ptr<btCompoundShape> compound;
+    if (!b.direct) {
+        compound =
+            std::make_unique<btCompoundShape>(b.parts.size() > 4, static_cast<int>(b.parts.size()));
+        for (ColliderRec* part : b.parts)
+            compound->addChildShape(part->localInBody, part->built.shape.get());
+    }
     b.body->setCollisionShape(b.direct ? b.parts[0]->built.shape.get() : compound.get());
     b.compound = std::move(compound);
     b.compoundDirty = false;
@@ -332,6 +336,7 @@ void Impl::resolveHinges() {
 }
 
 void Impl::prepare() {
+    flush();
     // One pass over the colliders: a changed shape is rebuilt, an object of its own follows
     // its transform, and a collider that came, went or changed what it is waits for placement.
     for (auto& rp : colliders) {

@@ -3,8 +3,10 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstdint>
+#include <functional>
 
 #include "platform/kernel/scene_object.h"
 #include "platform/physics/physics_internal.h"
@@ -105,6 +107,201 @@ void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* disp
             cleanOverlappingPair(*pair, dispatcher);
 }
 
+// A leaving proxy is marked in its filter group, which the pair filter never reads (every
+// object joins with the default group), so a pass over the pairs reads only the proxies.
+void PairCache::markLeaving(btBroadphaseProxy* proxy) {
+    proxy->m_collisionFilterGroup = 0;
+}
+
+bool PairCache::leaving(const btBroadphaseProxy* proxy) {
+    return proxy->m_collisionFilterGroup == 0;
+}
+
+namespace {
+
+// Bullet's pair hash (btHashedOverlappingPairCache::getHash, private to it), to file the pairs
+// that stay after a pass.
+unsigned int pairHash(unsigned int id0, unsigned int id1) {
+    unsigned int key = id0 | (id1 << 16);
+    key += ~(key << 15);
+    key ^= (key >> 10);
+    key += (key << 3);
+    key ^= (key >> 6);
+    key += ~(key << 11);
+    key ^= (key >> 16);
+    return key;
+}
+
+}  // namespace
+
+void PairCache::dropLeaving(btDispatcher* dispatcher) {
+    btBroadphasePairArray& pairs = getOverlappingPairArray();
+    const int n = pairs.size();
+    // Every proxy named by a pair makes its list of partners again below.
+    for (int i = 0; i < n; ++i) {
+        proxyOwner(pairs[i].m_pProxy0).partners.clear();
+        proxyOwner(pairs[i].m_pProxy1).partners.clear();
+    }
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+        btBroadphasePair& p = pairs[i];
+        if (leaving(p.m_pProxy0) || leaving(p.m_pProxy1)) {
+            cleanOverlappingPair(p, dispatcher);
+            continue;
+        }
+        if (kept != i) pairs[kept] = p;
+        ++kept;
+    }
+    pairs.resize(kept);
+    // The hash table keeps its size (the array's capacity, a power of two).
+    for (int i = 0; i < m_hashTable.size(); ++i) m_hashTable[i] = BT_NULL_PAIR;
+    const unsigned int mask = static_cast<unsigned int>(pairs.capacity() - 1);
+    for (int i = 0; i < kept; ++i) {
+        btBroadphasePair& p = pairs[i];
+        const auto h = static_cast<int>(pairHash(static_cast<unsigned int>(p.m_pProxy0->getUid()),
+                                                 static_cast<unsigned int>(p.m_pProxy1->getUid())) &
+                                        mask);
+        m_next[i] = m_hashTable[h];
+        m_hashTable[h] = i;
+        auto& a = proxyOwner(p.m_pProxy0).partners;
+        auto& b = proxyOwner(p.m_pProxy1).partners;
+        p.m_internalInfo1 = nullptr;
+        setSlot(p, false, a.size());
+        setSlot(p, true, b.size());
+        a.push_back(p.m_pProxy1);
+        b.push_back(p.m_pProxy0);
+    }
+}
+
+void Dispatcher::endBatch() {
+    batched_ = false;
+    if (!holes_) return;
+    holes_ = false;
+    int kept = 0;
+    for (int i = 0; i < m_manifoldsPtr.size(); ++i) {
+        btPersistentManifold* m = m_manifoldsPtr[i];
+        if (!m) continue;
+        if (kept != i) {
+            m_manifoldsPtr[kept] = m;
+            m->m_index1a = kept;
+        }
+        ++kept;
+    }
+    m_manifoldsPtr.resize(kept);
+}
+
+void Dynamics::removeAll(const std::vector<btCollisionObject*>& objects) {
+    size_t partners = 0;
+    for (btCollisionObject* o : objects) {
+        Owner& owner = *static_cast<Owner*>(o->getUserPointer());
+        owner.leaving = true;
+        if (btBroadphaseProxy* proxy = o->getBroadphaseHandle()) {
+            PairCache::markLeaving(proxy);
+            partners += owner.partners.size();
+        }
+    }
+    // One pass over every pair costs about what looking up one pair in sixteen does.
+    const auto all = static_cast<size_t>(getPairCache()->getNumOverlappingPairs());
+    if (partners > 0 && partners * 16 >= all) {
+        auto& d = static_cast<Dispatcher&>(*m_dispatcher1);
+        d.beginBatch();
+        static_cast<PairCache&>(*getPairCache()).dropLeaving(m_dispatcher1);
+        d.endBatch();
+    }
+    auto isLeaving = [](const btCollisionObject* o) {
+        return static_cast<const Owner*>(o->getUserPointer())->leaving;
+    };
+    // The lists of moving bodies and of objects lose each leaving one by taking the last one
+    // into its place; a leaving one found last is dropped on the way, so each moves once.
+    for (btCollisionObject* o : objects) {
+        btRigidBody* b = btRigidBody::upcast(o);
+        if (!b) continue;
+        const int i = b->getUserIndex3();
+        b->setUserIndex3(-1);
+        if (i < 0 || i >= m_nonStaticRigidBodies.size() || m_nonStaticRigidBodies[i] != b) {
+            if (i != -2) m_nonStaticRigidBodies.remove(b);  // -2: dropped already as a last one
+            continue;
+        }
+        while (m_nonStaticRigidBodies[m_nonStaticRigidBodies.size() - 1] != b &&
+               isLeaving(m_nonStaticRigidBodies[m_nonStaticRigidBodies.size() - 1])) {
+            m_nonStaticRigidBodies[m_nonStaticRigidBodies.size() - 1]->setUserIndex3(-2);
+            m_nonStaticRigidBodies.pop_back();
+        }
+        btRigidBody* last = m_nonStaticRigidBodies[m_nonStaticRigidBodies.size() - 1];
+        m_nonStaticRigidBodies[i] = last;
+        if (last != b) last->setUserIndex3(i);
+        m_nonStaticRigidBodies.pop_back();
+    }
+    const auto rebuilt = rebuildTrees(objects);
+    auto& dbvt = static_cast<btDbvtBroadphase&>(*getBroadphase());
+    for (btCollisionObject* o : objects) {
+        if (btBroadphaseProxy* proxy = o->getBroadphaseHandle()) {
+            auto* p = static_cast<btDbvtProxy*>(proxy);
+            if (rebuilt[p->stage == btDbvtBroadphase::STAGECOUNT ? 1 : 0]) {
+                // What destroyProxy does, but for the tree, which no longer holds it.
+                btDbvtProxy*& list = dbvt.m_stageRoots[p->stage];
+                if (p->links[0])
+                    p->links[0]->links[1] = p->links[1];
+                else
+                    list = p->links[1];
+                if (p->links[1]) p->links[1]->links[0] = p->links[0];
+                dbvt.m_paircache->removeOverlappingPairsContainingProxy(p, m_dispatcher1);
+                btAlignedFree(p);
+                dbvt.m_needcleanup = true;
+            } else {
+                dbvt.destroyProxy(proxy, m_dispatcher1);
+            }
+            o->setBroadphaseHandle(nullptr);
+        }
+        const int i = o->getWorldArrayIndex();
+        o->setWorldArrayIndex(-1);
+        if (i < 0 || i >= m_collisionObjects.size() || m_collisionObjects[i] != o) {
+            if (i != -2) m_collisionObjects.remove(o);
+            continue;
+        }
+        while (m_collisionObjects[m_collisionObjects.size() - 1] != o &&
+               isLeaving(m_collisionObjects[m_collisionObjects.size() - 1])) {
+            m_collisionObjects[m_collisionObjects.size() - 1]->setWorldArrayIndex(-2);
+            m_collisionObjects.pop_back();
+        }
+        btCollisionObject* last = m_collisionObjects[m_collisionObjects.size() - 1];
+        m_collisionObjects[i] = last;
+        if (last != o) last->setWorldArrayIndex(i);
+        m_collisionObjects.pop_back();
+    }
+}
+
+std::array<bool, 2> Dynamics::rebuildTrees(const std::vector<btCollisionObject*>& objects) {
+    // The broadphase keeps two trees (moving and resting proxies). Taking most of a tree's
+    // leaves out one by one refits its nodes up from each; when at least three in four go, the
+    // tree is made again from the ones that stay, each with the bounds it had.
+    auto& dbvt = static_cast<btDbvtBroadphase&>(*getBroadphase());
+    int going[2] = {0, 0};
+    for (btCollisionObject* o : objects)
+        if (auto* p = static_cast<btDbvtProxy*>(o->getBroadphaseHandle()))
+            ++going[p->stage == btDbvtBroadphase::STAGECOUNT ? 1 : 0];
+    std::array<bool, 2> rebuilt{false, false};
+    for (int k = 0; k < 2; ++k) {
+        btDbvt& tree = dbvt.m_sets[k];
+        if (going[k] < 64 || going[k] * 4 < tree.m_leaves * 3) continue;
+        // The ones that stay, from the broadphase's lists of proxies by stage (the moving tree
+        // holds the proxies of every stage but the last, the resting tree those of the last):
+        // the proxies were just read, the tree's nodes would be read cold.
+        kept_.clear();
+        const int first = k == 0 ? 0 : btDbvtBroadphase::STAGECOUNT;
+        const int last = k == 0 ? btDbvtBroadphase::STAGECOUNT - 1 : btDbvtBroadphase::STAGECOUNT;
+        if (going[k] < tree.m_leaves)
+            for (int stage = first; stage <= last; ++stage)
+                for (btDbvtProxy* p = dbvt.m_stageRoots[stage]; p; p = p->links[1])
+                    if (!PairCache::leaving(p)) kept_.push_back({p, p->leaf->volume});
+        tree.clear();
+        tree.m_leaves = 0;  // clear() leaves the count
+        for (auto& [p, volume] : kept_) p->leaf = tree.insert(volume, p);
+        rebuilt[static_cast<size_t>(k)] = true;
+    }
+    return rebuilt;
+}
+
 void Dynamics::noteAdded(btRigidBody* body) {
     if (m_nonStaticRigidBodies.size() > 0 &&
         m_nonStaticRigidBodies[m_nonStaticRigidBodies.size() - 1] == body)
@@ -177,6 +374,7 @@ Impl::Impl(World& w) : world(w) {
 }
 
 Impl::~Impl() {
+    flush();
     for (auto& h : hinges)
         if (h->constraint) dynamics.removeConstraint(h->constraint.get());
     for (auto& c : colliders)
@@ -189,9 +387,9 @@ Impl::~Impl() {
     for (auto& h : hinges) h->comp->rec_ = nullptr;
 }
 
-// Removes element `i` of a vector of owned records by moving the last one into its place.
-template <class R>
-static void swapRemove(std::vector<std::unique_ptr<R>>& list, size_t i) {
+// Removes element `i` of a list of records by moving the last one into its place.
+template <class P>
+static void swapRemove(std::vector<P>& list, size_t i) {
     if (i + 1 != list.size()) {
         list[i] = std::move(list.back());
         list[i]->index = i;
@@ -199,49 +397,101 @@ static void swapRemove(std::vector<std::unique_ptr<R>>& list, size_t i) {
     list.pop_back();
 }
 
+namespace {
+
+// A record from the spares, its lists emptied but keeping their room, or a new one.
+ColliderRec* takeSpare(ColliderRec*& spares, std::vector<std::unique_ptr<ColliderRec>>& store) {
+    if (!spares) return store.emplace_back(std::make_unique<ColliderRec>()).get();
+    ColliderRec* rec = spares;
+    spares = rec->next;
+    std::vector<uint32_t> pairs = std::move(rec->pairs);
+    std::vector<btBroadphaseProxy*> partners = std::move(rec->owner.partners);
+    *rec = ColliderRec{};
+    rec->pairs = std::move(pairs);
+    rec->pairs.clear();
+    rec->owner.partners = std::move(partners);
+    rec->owner.partners.clear();
+    return rec;
+}
+
+BodyRec* takeSpare(BodyRec*& spares, std::vector<std::unique_ptr<BodyRec>>& store) {
+    if (!spares) return store.emplace_back(std::make_unique<BodyRec>()).get();
+    BodyRec* rec = spares;
+    spares = rec->next;
+    std::unique_ptr<btRigidBody> body = std::move(rec->body);
+    std::vector<btBroadphaseProxy*> partners = std::move(rec->owner.partners);
+    std::vector<ColliderRec*> parts = std::move(rec->parts);
+    std::vector<ColliderRec*> members = std::move(rec->members);
+    std::vector<HingeRec*> hinges = std::move(rec->hinges);
+    *rec = BodyRec{};
+    rec->body = std::move(body);
+    rec->owner.partners = std::move(partners);
+    rec->owner.partners.clear();
+    rec->parts = std::move(parts);
+    rec->parts.clear();
+    rec->members = std::move(members);
+    rec->members.clear();
+    rec->hinges = std::move(hinges);
+    rec->hinges.clear();
+    return rec;
+}
+
+}  // namespace
+
 void Impl::addCollider(Collider& c) {
     if (c.rec_) return;
-    auto rec = std::make_unique<ColliderRec>();
+    ColliderRec* rec = takeSpare(spareColliders, colliderStore);
     rec->comp = &c;
     rec->id = nextId++;
-    rec->owner.collider = rec.get();
+    rec->owner.collider = rec;
     rec->index = colliders.size();
-    c.rec_ = rec.get();
-    byId[rec->id] = rec.get();
-    colliders.push_back(std::move(rec));
+    c.rec_ = rec;
+    rec->impl = this;
+    colliders.push_back(rec);
     placementDirty = true;
 }
 
 void Impl::removeCollider(Collider& c) {
     ColliderRec* r = c.rec_;
     if (!r) return;
-    forgetPairs(*r);
-    unplace(*r);
-    byId.erase(r->id);
+    // Its pairs go at the flush, with those of every other collider leaving then.
+    unplace(*r, true);
     c.rec_ = nullptr;
+    r->comp = nullptr;
+    r->leaving = true;
+    // Its collision object (and the shape a body may still name) stays until the flush.
+    r->next = leavingColliders;
+    leavingColliders = r;
     swapRemove(colliders, r->index);
     placementDirty = true;
 }
 
 void Impl::addBody(RigidBody& b) {
     if (b.rec_) return;
-    auto rec = std::make_unique<BodyRec>();
+    BodyRec* rec = takeSpare(spareBodies, bodyStore);
     rec->comp = &b;
-    rec->owner.body = rec.get();
+    rec->impl = this;
+    rec->owner.body = rec;
     rec->index = bodies.size();
-    rec->compound = std::make_unique<btCompoundShape>(false, 0);
-    btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, rec->compound.get());
+    // The shape comes with the first placement, before the body joins Bullet's world.
+    btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, nullptr);
     info.m_linearDamping = 0;  // drag is applied by us, the engine's way
     info.m_angularDamping = 0;
-    rec->body = std::make_unique<btRigidBody>(info);
+    if (rec->body) {
+        // A spare's body is made again in its own memory.
+        rec->body->~btRigidBody();
+        new (rec->body.get()) btRigidBody(info);
+    } else {
+        rec->body = std::make_unique<btRigidBody>(info);
+    }
     setUserOwner(*rec->body, rec->owner);
     rec->synced.read(b.transform());
     rec->body->setWorldTransform(bt(rec->synced.pose));
     rec->body->setInterpolationWorldTransform(bt(rec->synced.pose));
     rec->body->setLinearVelocity(bt(b.velocity_));
     rec->body->setAngularVelocity(bt(b.angularVelocity_));
-    b.rec_ = rec.get();
-    bodies.push_back(std::move(rec));
+    b.rec_ = rec;
+    bodies.push_back(rec);
     placementDirty = true;
 }
 
@@ -257,10 +507,51 @@ void Impl::removeBody(RigidBody& b) {
         forgetPairs(c);
         unplace(c);
     }
-    if (r->inWorld) dynamics.removeRigidBody(r->body.get());
     b.rec_ = nullptr;
+    r->comp = nullptr;
+    r->next = leavingBodies;
+    leavingBodies = r;
     swapRemove(bodies, r->index);
     placementDirty = true;
+}
+
+uint8_t Impl::roleOf(const Component& c) {
+    const std::type_info* type = &typeid(c);
+    for (const auto& [t, role] : roles)
+        if (t == type) return role;
+    uint8_t role = 0;
+    if (dynamic_cast<const Collider*>(&c)) role |= IsCollider;
+    if (dynamic_cast<const HingeJoint*>(&c)) role |= IsHinge;
+    if (dynamic_cast<const RigidBody*>(&c)) role |= IsBody;
+    roles.push_back({type, role});
+    return role;
+}
+
+void Impl::flush() {
+    if (!leavingBodies && !leavingColliders) return;
+    dropLeavingPairs();
+    std::vector<btCollisionObject*>& objects = leavingObjects;
+    objects.clear();
+    for (BodyRec* b = leavingBodies; b; b = b->next)
+        if (b->inWorld) objects.push_back(b->body.get());
+    for (ColliderRec* c = leavingColliders; c; c = c->next)
+        if (c->object && c->inWorld) objects.push_back(c->object.get());
+    dynamics.removeAll(objects);
+    // The records are kept for the next ones made, so that a burst of destroys frees nothing
+    // record by record; their Bullet objects and shapes are let go now.
+    while (ColliderRec* c = leavingColliders) {
+        leavingColliders = c->next;
+        c->object.reset();
+        c->built = BuiltShape{};
+        c->next = spareColliders;
+        spareColliders = c;
+    }
+    while (BodyRec* b = leavingBodies) {
+        leavingBodies = b->next;
+        b->compound.reset();
+        b->next = spareBodies;
+        spareBodies = b;
+    }
 }
 
 void Impl::addHinge(HingeJoint& h) {
@@ -334,12 +625,22 @@ void PhysicsWorld::objectFreed(SceneObject& obj) {
     // only guards against one that somehow did not, looking at the object's own components
     // (not at every record: a scene of thousands goes at once).
     auto& im = *impl_;
-    for (auto& c : obj.components())
-        if (auto* col = dynamic_cast<Collider*>(c.get())) im.removeCollider(*col);
-    for (auto& c : obj.components())
-        if (auto* h = dynamic_cast<HingeJoint*>(c.get())) im.removeHinge(*h);
-    for (auto& c : obj.components())
-        if (auto* b = dynamic_cast<RigidBody*>(c.get())) im.removeBody(*b);
+    using physics_detail::Impl;
+    uint8_t all = 0;
+    for (auto& c : obj.components()) all |= im.roleOf(*c);
+    if (all & Impl::IsCollider)
+        for (auto& c : obj.components())
+            if (im.roleOf(*c) & Impl::IsCollider) im.removeCollider(static_cast<Collider&>(*c));
+    if (all & Impl::IsHinge)
+        for (auto& c : obj.components())
+            if (im.roleOf(*c) & Impl::IsHinge) im.removeHinge(static_cast<HingeJoint&>(*c));
+    if (all & Impl::IsBody)
+        for (auto& c : obj.components())
+            if (im.roleOf(*c) & Impl::IsBody) im.removeBody(static_cast<RigidBody&>(*c));
+}
+
+void PhysicsWorld::destroysFinished() {
+    impl_->flush();
 }
 
 void PhysicsWorld::add(Collider& c) {

@@ -65,6 +65,7 @@ class PhysicsWorld : public WorldSystem {
     // --- WorldSystem ---
     void physicsStep(float dt) override;
     void objectFreed(SceneObject& obj) override;
+    void destroysFinished() override;
 
     // --- used by the physics components when they are enabled and disabled ---
     void add(Collider& c);

@@ -14,7 +14,7 @@ void RigidBody::onEnable() {
 }
 
 void RigidBody::onDisable() {
-    if (auto* p = world().system<PhysicsWorld>()) p->remove(*this);
+    if (rec_) rec_->impl->removeBody(*this);
 }
 
 glm::vec3 RigidBody::velocity() const {
