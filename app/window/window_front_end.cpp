@@ -73,6 +73,12 @@ void draw(Painter& p, const Screen& s) {
     const SDL_Color ink{235, 225, 200, 255}, dim{140, 130, 110, 255}, button{120, 70, 30, 255},
         buttonOff{70, 55, 40, 255}, barBack{60, 50, 40, 255}, barFill{200, 60, 40, 255},
         map{40, 52, 38, 255};
+    // The map lies under the UI, which is laid out over the whole window.
+    p.rect(s.mapArea, map, true);
+    for (const auto& m : s.markers) {
+        p.rect({m.at.x - 3, m.at.y - 3, 6, 6}, ink, true);
+        p.text(m.label, m.at.x + 6, m.at.y - 8, dim);
+    }
     p.text(s.title, 12, 8, dim);
     for (const auto& w : s.widgets) {
         switch (w.kind) {
@@ -88,15 +94,16 @@ void draw(Painter& p, const Screen& s) {
                 p.text(w.text, w.rect.x + 8, w.rect.y + 4, ink);
                 break;
             }
+            case ScreenWidget::Kind::Image: {
+                ScreenRect f = w.rect;
+                f.w *= w.fill;
+                p.rect(f, barBack, true);
+                break;
+            }
             case ScreenWidget::Kind::Label:
                 p.text(w.text, w.rect.x, w.rect.y + 4, ink);
                 break;
         }
-    }
-    p.rect(s.mapArea, map, true);
-    for (const auto& m : s.markers) {
-        p.rect({m.at.x - 3, m.at.y - 3, 6, 6}, ink, true);
-        p.text(m.label, m.at.x + 6, m.at.y - 8, dim);
     }
 }
 
