@@ -50,13 +50,40 @@ std::string describePoint(glm::vec2 p) {
     return fmt::format("[{}, {}]", p.x, p.y);
 }
 
+// The rect `r` makes inside `parent`, reference pixels. Anchors given the wrong way round are
+// read from the smaller to the larger.
+ScreenRect placeIn(const UiRect& r, const ScreenRect& parent) {
+    const glm::vec2 lo = glm::min(glm::vec2(r.anchorMin), glm::vec2(r.anchorMax));
+    const glm::vec2 hi = glm::max(glm::vec2(r.anchorMin), glm::vec2(r.anchorMax));
+    const glm::vec2 origin{parent.x, parent.y}, extent{parent.w, parent.h};
+    const glm::vec2 a0 = origin + lo * extent, a1 = origin + hi * extent;
+    const glm::vec2 size = glm::max(a1 - a0 + r.size, glm::vec2(0, 0));
+    const glm::vec2 pivot = r.pivot;
+    const glm::vec2 at = a0 + pivot * (a1 - a0) + r.offset - pivot * size;
+    return {at.x, at.y, size.x, size.y};
+}
+
+// Window pixels per reference pixel, and the canvas in reference pixels: the whole window.
+struct Canvas {
+    float scale = 1;
+    ScreenRect box;
+};
+
+Canvas canvasFor(const ScreenLayoutOptions& opt) {
+    const float s = std::min(opt.width / kCanvasWidth, opt.height / kCanvasHeight);
+    Canvas c;
+    c.scale = s > 0 ? s : 0;
+    c.box = {0, 0, c.scale > 0 ? opt.width / c.scale : kCanvasWidth,
+             c.scale > 0 ? opt.height / c.scale : kCanvasHeight};
+    return c;
+}
+
 class Layout {
   public:
     Layout(World& world, const ScreenLayoutOptions& opt) : world_(world), opt_(opt) {
-        const float s = std::min(opt.width / kCanvasWidth, opt.height / kCanvasHeight);
-        scale_ = s > 0 ? s : 0;
-        canvas_ = {0, 0, scale_ > 0 ? opt.width / scale_ : kCanvasWidth,
-                   scale_ > 0 ? opt.height / scale_ : kCanvasHeight};
+        const Canvas c = canvasFor(opt);
+        scale_ = c.scale;
+        canvas_ = c.box;
         flowX_ = opt.margin;
         flowY_ = opt.margin + opt.rowHeight;  // the first row holds the title
     }
@@ -85,23 +112,16 @@ class Layout {
         int layer;
     };
 
-    // The rect `r` makes inside `parent`, reference pixels.
     ScreenRect place(UiRect& r, const SceneObject& o, const ScreenRect& parent) {
-        glm::vec2 lo = glm::min(glm::vec2(r.anchorMin), glm::vec2(r.anchorMax));
-        glm::vec2 hi = glm::max(glm::vec2(r.anchorMin), glm::vec2(r.anchorMax));
-        if (lo != glm::vec2(r.anchorMin) && !r.reportedInvertedAnchors) {
+        if ((r.anchorMax.x < r.anchorMin.x || r.anchorMax.y < r.anchorMin.y) &&
+            !r.reportedInvertedAnchors) {
             r.reportedInvertedAnchors = true;
             world_.log().warning(fmt::format(
                 "UiRect on '{}': anchorMax {} lies left of or above anchorMin {}; the box runs "
                 "between the two",
                 o.path(), describePoint(r.anchorMax), describePoint(r.anchorMin)));
         }
-        const glm::vec2 origin{parent.x, parent.y}, extent{parent.w, parent.h};
-        const glm::vec2 a0 = origin + lo * extent, a1 = origin + hi * extent;
-        const glm::vec2 size = glm::max(a1 - a0 + r.size, glm::vec2(0, 0));
-        const glm::vec2 pivot = r.pivot;
-        const glm::vec2 at = a0 + pivot * (a1 - a0) + r.offset - pivot * size;
-        return {at.x, at.y, size.x, size.y};
+        return placeIn(r, parent);
     }
 
     // The next free row of the fallback flow.
@@ -230,6 +250,17 @@ class Layout {
 };
 
 }  // namespace
+
+std::optional<ScreenRect> layoutRectOf(const SceneObject& o, const ScreenLayoutOptions& opt) {
+    std::vector<const UiRect*> chain;  // nearest first
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (auto* r = p->getComponent<UiRect>(); r && r->enabled()) chain.push_back(r);
+    if (chain.empty()) return std::nullopt;
+    const Canvas c = canvasFor(opt);
+    ScreenRect box = c.box;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) box = placeIn(**it, box);
+    return ScreenRect{box.x * c.scale, box.y * c.scale, box.w * c.scale, box.h * c.scale};
+}
 
 Screen layoutScreen(World& world, const ScreenLayoutOptions& opt) {
     Screen screen = Layout(world, opt).run();

@@ -12,6 +12,7 @@
 
 #include <glm/glm.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,5 +80,10 @@ struct ScreenLayoutOptions {
 inline constexpr float kCanvasWidth = 1280, kCanvasHeight = 720;
 
 Screen layoutScreen(World& world, const ScreenLayoutOptions& options = {});
+
+// Where `o` would be drawn, window pixels, from the rects on it and above it, whether or not it is
+// active; nothing when neither it nor any object above it carries a rect.
+std::optional<ScreenRect> layoutRectOf(const SceneObject& o,
+                                       const ScreenLayoutOptions& options = {});
 
 }  // namespace tr
