@@ -10,6 +10,7 @@
 // includes this file must link every layer it names: the app, the benchmarks, the fuzzer and
 // the shipped-content tests (tests/content/) link all layers.
 
+#include "ai/ai_types.h"
 #include "core/core_types.h"
 #include "level/level_console.h"
 #include "level/level_types.h"
@@ -37,6 +38,7 @@ inline void registerAllTypes(TypeRegistry& reg = registry()) {
     game::registerLevelTypes(reg);
     game::registerMenusTypes(reg);
     game::registerRiderTypes(reg);
+    game::registerAiTypes(reg);
     // Not a type block: the level's shared statics and message box, for the console.
     game::registerLevelConsole(consoleRegistry());
 }

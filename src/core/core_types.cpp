@@ -1,6 +1,7 @@
 #include "core/core_types.h"
 
 #include "core/game_event.h"
+#include "core/game_event_relays.h"
 #include "platform/kernel/type_registry.h"
 
 namespace tr::game {
@@ -18,6 +19,16 @@ void registerCoreTypes(TypeRegistry& reg) {
         .field("delayTime", &GameEventListenerVarnelEvent::delayTime)
         .op("DelayedAction", &GameEventListenerVarnelEvent::DelayedAction);
     reg.type<GameEventVGOListener>("GameEventVGOListener").base<Component>();
+    reg.type<GameEventRaiser>("GameEventRaiser")
+        .base<Component>()
+        .field("Event", &GameEventRaiser::Event)
+        .op("Raise", &GameEventRaiser::Raise);
+    reg.type<GameEventTrigger>("GameEventTrigger")
+        .base<Component>()
+        .field("Event", &GameEventTrigger::Event)
+        .field("tag", &GameEventTrigger::tag)
+        .field("once", &GameEventTrigger::once)
+        .field("raised", &GameEventTrigger::raised);
 }
 
 }  // namespace tr::game

@@ -250,7 +250,9 @@ void registerSmallTypes(TypeRegistry& reg) {
         .op("disablePlayerUi", &PlayerController::disablePlayerUi)
         .op("enablePlayerUi", &PlayerController::enablePlayerUi)
         .op("levelClear", &PlayerController::levelClear)
-        .op("swordRightSide", &PlayerController::swordRightSide);
+        .op("swordRightSide", &PlayerController::swordRightSide)
+        .op("callHorse", &PlayerController::callHorse)
+        .op("mountedAfterCallingHorse", &PlayerController::mountedAfterCallingHorse);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "level/game_controller.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/world.h"
+#include "platform/packages/horse_controller.h"
 #include "platform/packages/rider_controller.h"
 #include "platform/physics/collider.h"
 
@@ -55,6 +56,22 @@ void PlayerController::levelClear() {
         gc->LevelClear(0);
     else
         world().log().error("rider: levelClear, and there is no game controller");
+}
+
+void PlayerController::callHorse() {
+    if (GameController* gc = GameController::instance.get())
+        gc->callHorse();
+    else
+        world().log().error("rider: callHorse, and there is no game controller");
+}
+
+void PlayerController::mountedAfterCallingHorse() {
+    // Only a horse called to this rider stops coming; one the driver takes elsewhere (a
+    // scripted ride) goes on.
+    GameController* gc = GameController::instance.get();
+    SceneObject* horse = gc ? gc->Horse.get() : nullptr;
+    auto* driver = horse ? horse->getComponent<HorseAiDriver>() : nullptr;
+    if (driver && driver->target.get() == &object()) gc->mountedAfterCallingHorse();
 }
 
 void PlayerController::swordRightSide(bool isRightSide) {

@@ -35,6 +35,10 @@ class PlayerController : public Component {
     // A clear that pays nothing.
     void levelClear();
     void swordRightSide(bool isRightSide);
+    // The rider template cannot name the scene's game controller: its horse events reach it
+    // through these. Mounting stops the horse's AI driver only when it was called to him.
+    void callHorse();
+    void mountedAfterCallingHorse();
 
     void onCreate() override;
     void onStart() override;

@@ -3,6 +3,7 @@
 #include "platform/kernel/log.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/world.h"
+#include "platform/packages/ragdoll.h"
 #include "rider/weapon_lag_controller.h"
 
 namespace tr::game {
@@ -20,8 +21,13 @@ void PlayerRagdollController::enableRagdollAndDie(SceneObject* t) {
         return;
     }
     // A template that cannot be built has logged why; the next death tries again.
-    created = world().instantiate(*RagdollPrefabOfThisPlayer, t->transform().position(),
-                                  t->transform().rotation()) != nullptr;
+    SceneObject* ragdoll = world().instantiate(
+        *RagdollPrefabOfThisPlayer, t->transform().position(), t->transform().rotation());
+    created = ragdoll != nullptr;
+    // The limbs fall on with the rider's own speed (a rider shot from a galloping horse).
+    if (ragdoll)
+        if (auto* limbs = ragdoll->getComponentInChildren<Ragdoll>(true); limbs && !limbs->source)
+            limbs->source = t;
 }
 
 // A rider template also plays in scenes without the riding HUD: with no controller there the

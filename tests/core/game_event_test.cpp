@@ -4,7 +4,9 @@
 
 #include "core/core_types.h"
 #include "core/game_assets.h"
+#include "core/game_event_relays.h"
 #include "platform/kernel/world.h"
+#include "platform/physics/collider.h"
 #include "platform/platform_types.h"
 
 namespace tr::game {
@@ -138,6 +140,40 @@ TEST_F(GameEventTest, AssetsFromContent) {
     lives->SetValue(2);
     EXPECT_EQ(lives->GetValue(), 2);
     EXPECT_EQ(GameAssets::instance().value<float>("Lives"), nullptr);
+}
+
+// A level's trigger raises its event for the tagged one (a collider on any of his children
+// counts), once unless told otherwise; a raiser raises from an event list.
+TEST_F(GameEventTest, TriggerRaisesForTheTaggedOneAndRaiserFromAList) {
+    listener("Tutorial");
+    SceneObject* mark = world.createObject("Mark");
+    auto* trigger = mark->addComponent<GameEventTrigger>();
+    trigger->Event = reward;
+    trigger->tag = "Player";
+    SceneObject* rider = world.createObject("Rider");
+    rider->setTag("Player");
+    SceneObject* body = world.createObject("Body");
+    body->setParent(rider);
+    auto* riderCollider = body->addComponent<BoxCollider>();
+    auto* horseCollider = world.createObject("Horse")->addComponent<BoxCollider>();
+    trigger->onTriggerEnter(*horseCollider);
+    EXPECT_TRUE(seen.empty()) << "not tagged";
+    trigger->onTriggerEnter(*riderCollider);
+    trigger->onTriggerEnter(*riderCollider);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Tutorial"})) << "once";
+    trigger->once = false;
+    trigger->onTriggerEnter(*riderCollider);
+    EXPECT_EQ(seen.size(), 2u);
+
+    auto* raiser = world.createObject("Events")->addComponent<GameEventRaiser>();
+    raiser->Event = reward;
+    EventList list;
+    list.add(&raiser->object(), "Raise", {}, "GameEventRaiser");
+    list.invoke();
+    EXPECT_EQ(seen.size(), 3u);
+    raiser->Event = nullptr;
+    list.invoke();
+    EXPECT_EQ(tr::log().count("GameEventRaiser on /Events: no event to raise"), 1);
 }
 
 }  // namespace

@@ -162,6 +162,9 @@ bool FieldCodec<EventList>::read(const nlohmann::json& j, EventList& out, Resolv
             kind = op->arg;
         }
         const nlohmann::json arg = e.contains("arg") ? e["arg"] : nlohmann::json();
+        // An entry written without an argument for an operation that takes one is given the
+        // argument the list is raised with (the side a sword changed to, the object hit).
+        if (!e.contains("arg") && kind != ValueKind::None) kind = ValueKind::None;
         switch (kind) {
             case ValueKind::None:
                 if (!arg.is_null()) return fail(call.call + " takes no argument");

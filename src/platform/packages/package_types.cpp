@@ -6,6 +6,7 @@
 #include "platform/packages/horse_controller.h"
 #include "platform/packages/minimap.h"
 #include "platform/packages/offscreen_indicator.h"
+#include "platform/packages/ragdoll.h"
 #include "platform/packages/ranged_weapon.h"
 #include "platform/packages/rider_controller.h"
 #include "platform/packages/timeline.h"
@@ -61,15 +62,81 @@ void registerPackageTypes(TypeRegistry& reg) {
         .op("SetDefaultState", &FreeLookCamera::SetDefaultState)
         .op("SetFirstPersonView", &FreeLookCamera::SetFirstPersonView);
 
+    // The rider package: the rider, his inventory, lock-on targets, hazards and ragdolls.
     reg.type<RiderController>("RiderController")
         .base<Component>()
         .field("health", &RiderController::health)
+        .field("playerInput", &RiderController::playerInput)
+        .field("buttonKeys", &RiderController::buttonKeys)
+        .field("walkSpeed", &RiderController::walkSpeed)
+        .field("runSpeed", &RiderController::runSpeed)
+        .field("backSpeed", &RiderController::backSpeed)
+        .field("turnRate", &RiderController::turnRate)
+        .field("acceleration", &RiderController::acceleration)
+        .field("mountDistance", &RiderController::mountDistance)
+        .field("dismountDistance", &RiderController::dismountDistance)
+        .field("mountOnStart", &RiderController::mountOnStart)
+        .field("onMount", &RiderController::onMount)
+        .field("onDismount", &RiderController::onDismount)
+        .field("onCallHorse", &RiderController::onCallHorse)
+        .field("chestHeight", &RiderController::chestHeight)
+        .field("seatedChestHeight", &RiderController::seatedChestHeight)
+        .field("meleeReach", &RiderController::meleeReach)
+        .field("meleeRadius", &RiderController::meleeRadius)
+        .field("meleeDamage", &RiderController::meleeDamage)
+        .field("lockOnRange", &RiderController::lockOnRange)
+        .field("lockOnAngle", &RiderController::lockOnAngle)
+        .field("swordRightSide", &RiderController::swordRightSide)
+        .field("weapons", &RiderController::weapons)
+        .field("slot", &RiderController::slot)
+        .field("onDamage", &RiderController::onDamage)
+        .field("onDeath", &RiderController::onDeath)
+        .field("onSwordSide", &RiderController::onSwordSide)
+        .field("onAimStart", &RiderController::onAimStart)
+        .field("onAimEnd", &RiderController::onAimEnd)
+        .field("onLockOn", &RiderController::onLockOn)
+        .field("onFire", &RiderController::onFire)
+        .field("horse", &RiderController::horse)
+        .field("lockTarget", &RiderController::lockTarget)
+        .field("lastHit", &RiderController::lastHit)
+        .field("aiming", &RiderController::aiming)
+        .field("lastStrikeSide", &RiderController::lastStrikeSide)
+        .field("strikes", &RiderController::strikes)
+        .field("shots", &RiderController::shots)
+        .field("hits", &RiderController::hits)
+        .field("walked", &RiderController::walked)
+        .property("mounted", &RiderController::mounted, &RiderController::setMounted)
         .op("ChangeHealth", &RiderController::ChangeHealth)
-        .op("MeleeAttack", &RiderController::MeleeAttack);
+        .op("MeleeAttack", &RiderController::MeleeAttack)
+        .op("Mount", &RiderController::Mount)
+        .op("Dismount", &RiderController::Dismount)
+        .op("ToggleMount", &RiderController::ToggleMount)
+        .op("CallHorse", &RiderController::CallHorse)
+        .op("Fire", &RiderController::Fire)
+        .op("SetAiming", &RiderController::SetAiming)
+        .op("ToggleLockOn", &RiderController::ToggleLockOn)
+        .op("SelectSlot", &RiderController::SelectSlot)
+        .op("NextSlot", &RiderController::NextSlot)
+        .op("PreviousSlot", &RiderController::PreviousSlot)
+        .op("SwitchSwordHand", &RiderController::SwitchSwordHand);
     reg.type<RiderInventory>("RiderInventory")
         .base<Component>()
         .field("items", &RiderInventory::items)
-        .op("DestroyAllItems", &RiderInventory::DestroyAllItems);
+        .field("dropRadius", &RiderInventory::dropRadius)
+        .op("DestroyAllItems", &RiderInventory::DestroyAllItems)
+        .op("dropAllItems", &RiderInventory::dropAllItems);
+    reg.type<LockOnTarget>("LockOnTarget").base<Component>().field("height", &LockOnTarget::height);
+    reg.type<RiderHazard>("RiderHazard")
+        .base<Component>()
+        .field("damage", &RiderHazard::damage)
+        .field("interval", &RiderHazard::interval);
+    reg.type<Ragdoll>("Ragdoll")
+        .base<Component>()
+        .field("releaseOnStart", &Ragdoll::releaseOnStart)
+        .field("source", &Ragdoll::source)
+        .field("released", &Ragdoll::released)
+        .op("Release", &Ragdoll::Release)
+        .op("ReleaseFrom", &Ragdoll::ReleaseFrom);
 
     reg.type<RangedWeapon>("RangedWeapon")
         .base<Component>()
