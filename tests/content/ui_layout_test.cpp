@@ -43,6 +43,10 @@ std::string describe(const ScreenRect& r) {
            " x " + std::to_string(r.h) + ")";
 }
 
+void expectRectInside(const ScreenRect& r) {
+    EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= 1280 && r.y + r.h <= 720) << describe(r);
+}
+
 class ShippedScreens : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -266,6 +270,52 @@ TEST_F(ShippedScreens, TappingALockedModeTwiceOpensNothing) {
     }
     world.runFrames(60);
     EXPECT_EQ(world.scenes().activeName(), "LevelSelection");
+}
+
+TEST_F(ShippedScreens, TheSplashShowsItsLoadingBarOnceTapped) {
+    load("Splash");
+    auto kinds = [&] {
+        std::vector<ScreenWidget::Kind> out;
+        for (const auto& w : layoutScreen(world).widgets)
+            if (w.object->path().starts_with("/Canvas/LoadingPanel")) out.push_back(w.kind);
+        return out;
+    };
+    EXPECT_TRUE(kinds().empty());  // closed: nothing of the panel shows
+    const ScreenRect start = drawnAt("/Canvas/StartButton");
+    Button* b = layoutScreen(world).buttonAt(start.x + start.w / 2, start.y + start.h / 2);
+    ASSERT_NE(b, nullptr);
+    b->click();
+    world.runFrames(1);
+    ASSERT_EQ(world.scenes().activeName(), "Splash");
+    EXPECT_EQ(kinds(), (std::vector<ScreenWidget::Kind>{ScreenWidget::Kind::Image,
+                                                        ScreenWidget::Kind::Label}));
+    for (const auto& w : layoutScreen(world).widgets)
+        if (w.object->name() == "Bar") {
+            EXPECT_GT(w.fill, 0);
+            EXPECT_GE(w.rect.y, start.y + start.h);  // under the start button
+        }
+}
+
+TEST_F(ShippedScreens, AMessageShowsInItsBoxOverTheScreenAndGoes) {
+    load("MainMenu");
+    load("LevelSelection");
+    auto message = [&]() -> const ScreenWidget* {
+        static Screen s;
+        s = layoutScreen(world);
+        for (const auto& w : s.widgets)
+            if (w.object->path() == "/MessageSystem/Box/Text") return &w;
+        return nullptr;
+    };
+    EXPECT_EQ(message(), nullptr);
+    const ScreenRect r = drawnAt("/Canvas/ModesMenu/ShootingMode");
+    tap(r.x + r.w / 2, r.y + r.h / 2);  // locked: refused with a message
+    const ScreenWidget* shown = message();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text, "It is locked.");
+    EXPECT_EQ(shown->z, static_cast<int>(layoutScreen(world).widgets.size()) - 1);  // on top
+    expectRectInside(shown->rect);
+    for (int i = 0; i < 150; ++i) world.step(0.02);
+    EXPECT_EQ(message(), nullptr);
 }
 
 }  // namespace
