@@ -67,6 +67,19 @@ void KeyRider::steer(const HorseController& horse, const glm::vec3& to, float ra
     tapTowards(horse.gait, gaitFor(distance, angle, radius));
 }
 
+bool KeyRider::walk(const SceneObject& rider, const glm::vec3& to, float radius) {
+    const glm::vec3 ahead = to - rider.transform().position();
+    if (glm::length(glm::vec2(ahead.x, ahead.z)) < radius) {
+        letGo();
+        return true;
+    }
+    const float angle = angleTo(rider.transform().forward(), ahead);
+    hold("D", angle > kDeadAngle);
+    hold("A", angle < -kDeadAngle);
+    hold("W", std::fabs(angle) < 60);  // turn first, on the spot, when it lies far off
+    return false;
+}
+
 bool KeyRider::halt(const HorseController& horse) {
     hold("A", false);
     hold("D", false);

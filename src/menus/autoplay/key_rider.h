@@ -12,6 +12,7 @@
 namespace tr {
 class Input;
 class HorseController;
+class SceneObject;
 }  // namespace tr
 
 namespace tr::game {
@@ -26,6 +27,9 @@ class KeyRider {
     // Sets this frame's keys to ride `horse` towards `to` and arrive within `radius` metres
     // at a pace that can make the turn; call once before each frame.
     void steer(const HorseController& horse, const glm::vec3& to, float radius);
+    // Sets this frame's keys to walk the rider on foot towards `to`: W held, A/D to turn.
+    // True (and the keys let go) once he is within `radius` metres.
+    bool walk(const SceneObject& rider, const glm::vec3& to, float radius);
     // Taps S until the horse halts; call once before each frame. True once it stands.
     bool halt(const HorseController& horse);
     // Releases every key it holds.

@@ -16,9 +16,11 @@
 #include "menus/loadlevel1.h"
 #include "menus/menu.h"
 #include "menus/mode_and_level_controller.h"
+#include "platform/input.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/world.h"
 #include "platform/packages/horse_controller.h"
+#include "platform/packages/rider_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui.h"
@@ -170,6 +172,14 @@ bool Playthrough::playLevel(const std::string& mode) {
     if (!waitFor("the horse is there", [&] { return gc->Horse && gc->Horse->activeInHierarchy(); }))
         return false;
 
+    if (level->levelNumber == 0 && !playTutorial()) return false;
+    // Elsewhere the rider starts in the saddle, a frame after the horse is brought.
+    auto* horseControls = gc->Horse->getComponent<HorseController>();
+    if (!waitFor(
+            "the rider is in the saddle",
+            [&] { return horseControls && horseControls->playerInput; }, 3))
+        return false;
+
     auto* gates = world_.findObjectOfType<CheckPointController>();
     if (!gates) return fail("ride " + what, "it has no checkpoints to ride through");
     // The list shrinks as the gates are ridden through.
@@ -185,6 +195,82 @@ bool Playthrough::playLevel(const std::string& mode) {
         return false;
     if (world_.find("LevelFailedMenu"))
         return fail("clear " + what, "the level failed (\"" + message_ + "\")");
+    return true;
+}
+
+// The Training tutorial, the way a player follows its hints: each hint on screen says what to
+// do, and the bot does it with the keys, then waits for the next hint.
+bool Playthrough::playTutorial() {
+    GameController* gc = GameController::instance.get();
+    SceneObject* rider = gc ? gc->rider.get() : nullptr;
+    if (!rider) return fail("the tutorial", "there is no rider");
+    auto* riderController = rider->getComponent<RiderController>();
+    if (!riderController) return fail("the tutorial", "the rider has no controller");
+    KeyRider keys(world_.input());
+    auto hint = [&](const std::string& name) {
+        SceneObject* o = world_.findPath("/HUD/Tutorial/" + name, true);
+        return o && o->activeInHierarchy();
+    };
+    auto waitHint = [&](const std::string& name) {
+        if (!waitFor(
+                "the tutorial's " + name + " hint", [&] { return hint(name); }, 30))
+            return false;
+        if (auto* text = world_.findPath("/HUD/Tutorial/" + name, true)->getComponent<Text>())
+            note("hint", "\"" + text->text + "\"");
+        return true;
+    };
+    auto tapKey = [&](const std::string& key) {
+        world_.input().press(key);
+        frame();
+        world_.input().release(key);
+        note("key", key);
+    };
+    auto walkTo = [&](const glm::vec3& to, float radius, const std::string& where) {
+        const bool ok = waitFor(
+            "walk to " + where, [&] { return keys.walk(*rider, to, radius); }, 30);
+        keys.letGo();
+        if (ok) note("walk", "to " + where);
+        return ok;
+    };
+
+    if (!waitHint("Camera") || !waitHint("Move")) return false;
+    SceneObject* post = world_.findPath("/TrainingLevel0/WalkMark", true);
+    if (!post) return fail("the tutorial's walk", "there is no post to walk to");
+    if (!walkTo(post->transform().position(), 0.8f, "the post")) return false;
+    if (!waitHint("Action")) return false;
+    tapKey("J");
+    if (!waitHint("Defense")) return false;
+    world_.input().press("K");
+    frame();
+    frame();
+    world_.input().release("K");
+    note("key", "K (held)");
+    if (!waitHint("TargetLock")) return false;
+    tapKey("Tab");
+    if (!waitHint("ChangeWeapon")) return false;
+    tapKey("2");
+    look(0.3);
+    SceneObject* outlaw = world_.findPath("/TrainingLevel0/Outlaw", true);
+    if (!waitFor(
+            "shoot the outlaw",
+            [&] {
+                if (!outlaw || !outlaw->activeInHierarchy()) return true;
+                tapKey("J");
+                look(0.3);
+                return false;
+            },
+            30))
+        return false;
+    note("shot", "the outlaw is down");
+    if (!waitHint("Mount")) return false;
+    if (!gc->Horse) return fail("the tutorial's mount", "there is no horse");
+    if (!walkTo(gc->Horse->transform().position(), 2.5f, "the horse")) return false;
+    tapKey("E");
+    if (!waitFor(
+            "get on the horse", [&] { return riderController->mounted(); }, 5))
+        return false;
+    if (!waitHint("HorseMove") || !waitHint("HorseJump")) return false;
+    tapKey("Space");
     return true;
 }
 

@@ -52,6 +52,7 @@ class Playthrough {
     bool chooseLevel(const std::string& mode, int levelButton);
     bool playLevel(const std::string& mode);
     bool backToMainMenu();
+    bool playTutorial();
     bool levelOver() const;
     bool rideTo(SceneObject& horse, SceneObject& gate, const std::string& name);
     // Waypoints from `from` to `to` that keep clear of the level's hazards; ends with `to`.

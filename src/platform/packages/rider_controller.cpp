@@ -363,7 +363,10 @@ glm::vec3 RiderController::velocity() const {
 // ---------------------------------------------------------------- keys
 
 void RiderController::onStart() {
-    if (mountOnStart && !mounted()) Mount();
+    // The level may bring the horse a moment after the rider is in play: he keeps looking for
+    // one in reach until he mounts or sets off on foot.
+    mountPending_ = mountOnStart && !mounted();
+    if (mountPending_ && Mount()) mountPending_ = false;
     if (slot > 0) equip(slot, true);
 }
 
@@ -379,6 +382,9 @@ void RiderController::onUpdate() {
                           (other && other->dead()) ||
                           glm::length(mark->aimPoint() - aimOrigin()) > lockOnRange;
         if (gone) lockTarget.reset();
+    }
+    if (mountPending_) {
+        if (mounted() || dead() || walked > 0 || Mount()) mountPending_ = false;
     }
     if (playerInput && !dead()) readKeys();
 }

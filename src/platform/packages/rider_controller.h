@@ -52,10 +52,12 @@ class RiderController : public Component {
     // --- the horse ---
     float mountDistance = 3;        // metres from the rider to a horse he can mount
     float dismountDistance = 1.5f;  // metres to the horse's left where he is set down
-    bool mountOnStart = false;      // mount the nearest horse in reach at the first frame
-    EventList onMount;              // raised with true once seated
-    EventList onDismount;           // raised with false once set down
-    EventList onCallHorse;          // F: whistle for the horse (content wires the game's call)
+    // Mount the nearest horse in reach at the first frame, or as soon as one is in reach,
+    // until he mounts or walks off.
+    bool mountOnStart = false;
+    EventList onMount;      // raised with true once seated
+    EventList onDismount;   // raised with false once set down
+    EventList onCallHorse;  // F: whistle for the horse (content wires the game's call)
 
     // --- fighting ---
     float chestHeight = 1.3f;        // metres above the origin the shot leaves from, on foot
@@ -150,8 +152,7 @@ class RiderController : public Component {
   private:
     void followSeat();
     void standUp();
-    void walk(const glm::vec3& heading, float dt);  // moves a kinematic rider one step  // the body
-                                                    // and colliders as they were before mounting
+    void walk(const glm::vec3& heading, float dt);  // moves a kinematic rider one step
     RigidBody* body() const;
     bool ignores(const SceneObject& o) const;  // the rider himself and the horse he rides
     void deal(SceneObject& receiver, const glm::vec3& direction, const glm::vec3& point,
@@ -160,6 +161,7 @@ class RiderController : public Component {
     void readKeys();
 
     bool deathRaised_ = false;
+    bool mountPending_ = false;  // mountOnStart still looking for a horse
     bool seated_ = false;
     Ref<SceneObject> seat_;         // the horse's Saddle (or the horse), followed while mounted
     float forward_ = 0, turn_ = 0;  // this step's commands

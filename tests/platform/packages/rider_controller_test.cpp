@@ -208,6 +208,32 @@ TEST_F(RiderControllerTest, MountsOnlyAHorseWithinReach) {
     }
 }
 
+// A rider who starts in the saddle waits for a horse the level brings a moment later, but not
+// once he has set off on foot (the training rider walks past his horse).
+TEST_F(RiderControllerTest, StartsInTheSaddleOfAHorseBroughtLater) {
+    for (bool walksFirst : {false, true}) {
+        SCOPED_TRACE(walksFirst ? "walks first" : "waits");
+        const float x = walksFirst ? 50.0f : 0.0f;
+        HorseController* h = horse(walksFirst ? "Late2" : "Late1", {x, 0, 0});
+        h->object().setActive(false);
+        RiderController* r = rider(walksFirst ? "Starter2" : "Starter1", {x + 2, 0, 0});
+        r->mountOnStart = true;
+        world.step(0.02);
+        EXPECT_FALSE(r->mounted()) << "no horse yet";
+        if (walksFirst) {
+            world.input().press("S");
+            run(0.5);
+            world.input().release("S");
+            r->transform().setPosition({x + 2, 0, 0});
+        }
+        h->object().setActive(true);
+        run(0.1);
+        EXPECT_EQ(r->mounted(), !walksFirst);
+        r->playerInput = false;
+        h->playerInput = false;
+    }
+}
+
 // Seated he rides along; E again sets him down on the ground at the horse's left.
 TEST_F(RiderControllerTest, RidesAlongAndDismountsOntoTheGroundBeside) {
     HorseController* h = horse();
