@@ -140,11 +140,11 @@ class Layout {
         return {r.x * scale_, r.y * scale_, r.w * scale_, r.h * scale_};
     }
 
-    void emit(ScreenWidget w, const SceneObject& o, const ScreenRect& box, const Inherited& in) {
+    void emit(ScreenWidget w, SceneObject& o, const ScreenRect& box, const Inherited& in) {
         w.rect = toWindow(box);
         w.alpha = in.alpha;
         w.blocksRaycasts = in.blocksRaycasts;
-        w.object = const_cast<SceneObject*>(&o);
+        w.object = &o;
         widgets_.push_back({std::move(w), in.layer});
     }
 
@@ -177,7 +177,7 @@ class Layout {
             if (c) visit(*c, in);
     }
 
-    void widgetsOf(const SceneObject& o, const Inherited& in) {
+    void widgetsOf(SceneObject& o, const Inherited& in) {
         auto* button = live<Button>(o);
         auto* slider = live<Slider>(o);
         auto* image = live<Image>(o);
