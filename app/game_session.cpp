@@ -167,6 +167,17 @@ int runGameInWindow(const AppOptions& options) {
         std::cerr << "tallowreach: the first scene of the build did not load\n";
         return 1;
     }
+    if (!options.windowScript.empty()) {
+        std::ifstream in(options.windowScript);
+        if (!in) {
+            std::cerr << options.windowScript << ": cannot be read\n";
+            return 1;
+        }
+        Console console(*g.world, store.get());
+        ScriptOptions so;
+        so.source = options.windowScript;
+        if (!runScript(console, in, std::cout, std::cerr, so).ok()) return 1;
+    }
     WindowOptions wo;
     wo.maxFrames = options.windowFrames;
     wo.screenshotPath = options.screenshot;

@@ -18,6 +18,9 @@ struct AppOptions {
     bool window = false;     // --window: the window even without DISPLAY (SDL picks the driver)
     int windowFrames = -1;   // --window-frames: close the window after this many frames
     std::string screenshot;  // --screenshot: save the window's last frame there (BMP)
+    // --window-script: console commands run after the first scene loads and before the window
+    // opens (load a level, run frames), so a window test starts where it wants to look.
+    std::string windowScript;
     // --qa-keys / --no-qa-keys (or --qa-keys=false): the testers' shortcut keys (L clears the
     // level, D hits the horse). Not given: on for `console` and `run`, whose scenarios use them;
     // off for the window game and the autoplay, where D is a riding key.

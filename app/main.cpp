@@ -1,6 +1,7 @@
 // tallowreach: the game, the QA console and the scenario runner.
 //
 //   tallowreach                  the game: the window, or the autoplay where there is no display
+//     [--window-script FILE]     ... after running console commands from FILE on the first scene
 //   tallowreach autoplay [--save PATH]   a headless playthrough on a fresh store
 //   tallowreach console [FILE]   console commands from FILE or the terminal
 //   tallowreach run FILE...      scenario files; exit status 1 at the first failure
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     cli.add_option("--window-frames", options.windowFrames, "close the window after N frames");
     cli.add_option("--screenshot", options.screenshot,
                    "save the window's last frame to this BMP file");
+    cli.add_option("--window-script", options.windowScript,
+                   "console commands to run on the first scene before the window opens");
     bool qaKeys = false;
     CLI::Option* qaKeysFlag =
         cli.add_flag("--qa-keys,!--no-qa-keys", qaKeys,

@@ -4,7 +4,8 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
       libsqlite3-dev libglm-dev nlohmann-json3-dev libsimdjson-dev libfmt-dev libcli11-dev
       libbullet-dev librecast-dev libgtest-dev libgmock-dev libbenchmark-dev
-      libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core)
+      libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libepoxy-dev
+      xvfb xauth libgl1-mesa-dri mesa-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

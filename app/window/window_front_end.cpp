@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <unordered_map>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/input.h"
@@ -14,6 +16,9 @@
 #include "platform/packages/application.h"
 #include "platform/screen_layout.h"
 #include "platform/ui.h"
+#include "window/gl_renderer.h"
+#include "window/scene_view.h"
+#include "window/ui_painter.h"
 #include "window/window_input.h"
 
 namespace tr::app {
@@ -29,96 +34,169 @@ std::string findFont(const std::string& wanted) {
     return {};
 }
 
-class Painter {
-  public:
-    Painter(SDL_Renderer* r, TTF_Font* f) : r_(r), font_(f) {}
-    ~Painter() {
-        for (auto& [_, t] : cache_) SDL_DestroyTexture(t.tex);
-    }
-    void rect(const ScreenRect& rc, SDL_Color c, bool filled) {
-        SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
-        SDL_FRect f{rc.x, rc.y, rc.w, rc.h};
-        filled ? SDL_RenderFillRectF(r_, &f) : SDL_RenderDrawRectF(r_, &f);
-    }
-    void text(const std::string& s, float x, float y, SDL_Color c) {
-        if (s.empty()) return;
-        auto key = s + "#" + std::to_string(c.r) + std::to_string(c.g) + std::to_string(c.b);
-        auto it = cache_.find(key);
-        if (it == cache_.end()) {
-            SDL_Surface* surf = TTF_RenderUTF8_Blended(font_, s.c_str(), c);
-            if (!surf) return;
-            Cached t{SDL_CreateTextureFromSurface(r_, surf), surf->w, surf->h};
-            SDL_FreeSurface(surf);
-            if (cache_.size() > 512) {  // texts change every frame (timers); keep the cache small
-                for (auto& [_, old] : cache_) SDL_DestroyTexture(old.tex);
-                cache_.clear();
-            }
-            it = cache_.emplace(key, t).first;
-        }
-        SDL_FRect dst{x, y, static_cast<float>(it->second.w), static_cast<float>(it->second.h)};
-        SDL_RenderCopyF(r_, it->second.tex, nullptr, &dst);
-    }
-
-  private:
-    struct Cached {
-        SDL_Texture* tex;
-        int w, h;
-    };
-    SDL_Renderer* r_;
-    TTF_Font* font_;
-    std::unordered_map<std::string, Cached> cache_;
-};
-
-void draw(Painter& p, const Screen& s) {
-    const SDL_Color ink{235, 225, 200, 255}, dim{140, 130, 110, 255}, button{120, 70, 30, 255},
-        buttonOff{70, 55, 40, 255}, barBack{60, 50, 40, 255}, barFill{200, 60, 40, 255},
-        map{40, 52, 38, 255};
-    // The map lies under the UI, which is laid out over the whole window.
-    p.rect(s.mapArea, map, true);
-    for (const auto& m : s.markers) {
-        p.rect({m.at.x - 3, m.at.y - 3, 6, 6}, ink, true);
-        p.text(m.label, m.at.x + 6, m.at.y - 8, dim);
-    }
-    p.text(s.title, 12, 8, dim);
-    for (const auto& w : s.widgets) {
-        switch (w.kind) {
-            case ScreenWidget::Kind::Button:
-                p.rect(w.rect, w.enabled ? button : buttonOff, true);
-                p.text(w.text, w.rect.x + 8, w.rect.y + 4, w.enabled ? ink : dim);
-                break;
-            case ScreenWidget::Kind::Bar: {
-                p.rect(w.rect, barBack, true);
-                ScreenRect f = w.rect;
-                f.w *= w.fill;
-                p.rect(f, barFill, true);
-                p.text(w.text, w.rect.x + 8, w.rect.y + 4, ink);
-                break;
-            }
-            case ScreenWidget::Kind::Image: {
-                ScreenRect f = w.rect;
-                f.w *= w.fill;
-                p.rect(f, barBack, true);
-                break;
-            }
-            case ScreenWidget::Kind::Label:
-                p.text(w.text, w.rect.x, w.rect.y + 4, ink);
-                break;
-        }
-    }
+// The picture of a frame, top row first, 32-bit ARGB, saved as a BMP.
+void saveScreenshot(SDL_Surface* shot, const std::string& path) {
+    if (shot && SDL_SaveBMP(shot, path.c_str()) == 0)
+        std::cout << "tallowreach: screenshot saved to " << path << "\n";
+    else
+        std::cerr << "tallowreach: the screenshot could not be saved: " << SDL_GetError() << "\n";
 }
 
 void saveScreenshot(SDL_Renderer* ren, const std::string& path) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(ren, &w, &h);
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (shot &&
-        SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) ==
-            0 &&
-        SDL_SaveBMP(shot, path.c_str()) == 0)
-        std::cout << "tallowreach: screenshot saved to " << path << "\n";
-    else
-        std::cerr << "tallowreach: the screenshot could not be saved: " << SDL_GetError() << "\n";
+    if (shot && SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                                     shot->pitch) != 0) {
+        SDL_FreeSurface(shot);
+        shot = nullptr;
+    }
+    saveScreenshot(shot, path);
     if (shot) SDL_FreeSurface(shot);
+}
+
+// How the frames are drawn: the 3D view in OpenGL with the UI laid over it, or (where there is
+// no OpenGL 3.3) the UI and the flat map with SDL's 2D renderer.
+class Surface {
+  public:
+    virtual ~Surface() = default;
+    virtual void draw(World& world, const Screen& screen) = 0;
+    virtual void screenshot(const std::string& path) = 0;
+    virtual void present() = 0;
+};
+
+class FlatSurface : public Surface {
+  public:
+    FlatSurface(SDL_Renderer* ren, TTF_Font* font) : ren_(ren), painter_(ren, font) {}
+    ~FlatSurface() override { SDL_DestroyRenderer(ren_); }
+    void draw(World&, const Screen& screen) override {
+        SDL_SetRenderDrawColor(ren_, 28, 22, 18, 255);
+        SDL_RenderClear(ren_);
+        drawScreen(painter_, screen, false);
+    }
+    void screenshot(const std::string& path) override { saveScreenshot(ren_, path); }
+    void present() override { SDL_RenderPresent(ren_); }
+
+  private:
+    SDL_Renderer* ren_;
+    Painter painter_;
+};
+
+class GlSurface : public Surface {
+  public:
+    GlSurface(SDL_Window* win, SDL_GLContext ctx, std::unique_ptr<GlRenderer> gl, TTF_Font* font)
+        : win_(win), ctx_(ctx), gl_(std::move(gl)), font_(font) {}
+    ~GlSurface() override {
+        dropUi();
+        gl_.reset();
+        SDL_GL_DeleteContext(ctx_);
+    }
+    void draw(World& world, const Screen& screen) override {
+        int dw = 0, dh = 0, w = 0, h = 0;
+        SDL_GL_GetDrawableSize(win_, &dw, &dh);
+        SDL_GetWindowSize(win_, &w, &h);
+        gl_->begin(dw, dh);
+        // A scene with a camera and something to see is drawn in 3D; a menu's camera looks at
+        // nothing, and the menu is drawn on the UI's backdrop.
+        const std::optional<CameraView> camera = findCamera(world);
+        const SceneDraw scene = camera ? collectScene(world) : SceneDraw{};
+        const bool threeD = camera && !scene.empty();
+        if (threeD) gl_->drawWorld(scene, *camera);
+        if ((!ui_ || ui_->w != w || ui_->h != h) && !(uiFailed_ && w == failedW_ && h == failedH_))
+            makeUi(w, h);
+        if (!uiRen_) return;
+        SDL_SetRenderDrawColor(uiRen_, 0, 0, 0, 0);
+        SDL_RenderClear(uiRen_);
+        drawScreen(*painter_, screen, threeD);
+        SDL_RenderFlush(uiRen_);
+        gl_->drawOverlay(ui_->pixels, ui_->w, ui_->h);
+    }
+    void screenshot(const std::string& path) override {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(win_, &w, &h);
+        const std::vector<unsigned char> pixels = gl_->readPixels();
+        SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (shot)
+            for (int y = 0; y < h; ++y)
+                std::copy_n(pixels.data() + static_cast<size_t>(y) * w * 4,
+                            static_cast<size_t>(w) * 4,
+                            static_cast<unsigned char*>(shot->pixels) +
+                                static_cast<size_t>(y) * shot->pitch);
+        saveScreenshot(shot, path);
+        if (shot) SDL_FreeSurface(shot);
+    }
+    void present() override { SDL_GL_SwapWindow(win_); }
+
+  private:
+    // The UI is drawn by SDL's software renderer into a picture of the window's size, then laid
+    // over the 3D view: the same drawing as the flat window, so menus look the same in both.
+    void makeUi(int w, int h) {
+        dropUi();
+        ui_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        uiRen_ = ui_ ? SDL_CreateSoftwareRenderer(ui_) : nullptr;
+        uiFailed_ = !uiRen_;
+        if (uiFailed_) {
+            // Said once for this size; the 3D view goes on without the UI.
+            failedW_ = w;
+            failedH_ = h;
+            std::cerr << "tallowreach: the UI cannot be drawn: " << SDL_GetError() << "\n";
+            return;
+        }
+        SDL_SetRenderDrawBlendMode(uiRen_, SDL_BLENDMODE_BLEND);
+        painter_ = std::make_unique<Painter>(uiRen_, font_);
+    }
+    void dropUi() {
+        painter_.reset();
+        if (uiRen_) SDL_DestroyRenderer(uiRen_);
+        if (ui_) SDL_FreeSurface(ui_);
+        uiRen_ = nullptr;
+        ui_ = nullptr;
+    }
+
+    SDL_Window* win_;
+    SDL_GLContext ctx_;
+    std::unique_ptr<GlRenderer> gl_;
+    TTF_Font* font_;
+    SDL_Surface* ui_ = nullptr;
+    SDL_Renderer* uiRen_ = nullptr;
+    std::unique_ptr<Painter> painter_;
+    bool uiFailed_ = false;
+    int failedW_ = 0, failedH_ = 0;
+};
+
+// An OpenGL 3.3 core context on a new window; null, with the reason in `why`, where the video
+// driver or the system's OpenGL cannot give one.
+std::unique_ptr<Surface> openGl(const WindowOptions& options, TTF_Font* font, SDL_Window*& win,
+                                std::string& why) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    win = SDL_CreateWindow("Tallowreach", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                           options.width, options.height,
+                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_GLContext ctx = win ? SDL_GL_CreateContext(win) : nullptr;
+    if (!ctx) {
+        why = SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(1);
+    std::unique_ptr<GlRenderer> gl = GlRenderer::create(why);
+    if (!gl) {
+        SDL_GL_DeleteContext(ctx);
+        return nullptr;
+    }
+    return std::make_unique<GlSurface>(win, ctx, std::move(gl), font);
+}
+
+std::unique_ptr<Surface> openFlat(const WindowOptions& options, TTF_Font* font, SDL_Window*& win) {
+    win = SDL_CreateWindow("Tallowreach", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                           options.width, options.height, SDL_WINDOW_RESIZABLE);
+    SDL_Renderer* ren = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_PRESENTVSYNC) : nullptr;
+    if (win && !ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    if (!ren) return nullptr;
+    return std::make_unique<FlatSurface>(ren, font);
 }
 
 }  // namespace
@@ -155,12 +233,16 @@ int runWindow(World& world, const WindowOptions& options) {
         SDL_Quit();
         return 1;
     }
-    SDL_Window* win =
-        SDL_CreateWindow("Tallowreach", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         options.width, options.height, SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* ren = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_PRESENTVSYNC) : nullptr;
-    if (win && !ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
-    if (!ren) {
+    SDL_Window* win = nullptr;
+    std::string why;
+    std::unique_ptr<Surface> surface = openGl(options, font, win, why);
+    if (!surface) {
+        std::cout << "tallowreach: no OpenGL 3.3 here (" << why
+                  << "); the window draws the menus and a flat map of the world\n";
+        if (win) SDL_DestroyWindow(win);
+        surface = openFlat(options, font, win);
+    }
+    if (!surface) {
         std::cerr << "tallowreach: the window cannot start: " << SDL_GetError() << "\n";
         if (win) SDL_DestroyWindow(win);
         TTF_CloseFont(font);
@@ -170,7 +252,6 @@ int runWindow(World& world, const WindowOptions& options) {
     }
     int status = 0;
     {
-        Painter painter(ren, font);
         Screen screen;
         bool running = true;
         for (int frame = 0; running && (options.maxFrames < 0 || frame < options.maxFrames);
@@ -179,10 +260,12 @@ int runWindow(World& world, const WindowOptions& options) {
             SDL_Event e;
             std::vector<std::string> taps;  // wheel notches: down for this frame, up after it
             while (SDL_PollEvent(&e)) {
-                const FedEvent fed = feedEvent(e, world.input(), taps);
+                const FedEvent fed = feedEvent(e, world.input(), taps, [&](glm::vec2 at) {
+                    Button* b = screen.buttonAt(at.x, at.y);
+                    if (b) b->click();
+                    return b != nullptr;
+                });
                 if (fed.quit) running = false;
-                if (fed.click)
-                    if (Button* b = screen.buttonAt(fed.click->x, fed.click->y)) b->click();
             }
             world.step();
             for (const auto& k : taps) world.input().release(k);
@@ -190,24 +273,22 @@ int runWindow(World& world, const WindowOptions& options) {
             if (auto* app = world.system<Application>(); app && app->quitRequested())
                 running = false;
             int w = options.width, h = options.height;
-            SDL_GetRendererOutputSize(ren, &w, &h);
+            SDL_GetWindowSize(win, &w, &h);
             ScreenLayoutOptions lo;
             lo.width = static_cast<float>(w);
             lo.height = static_cast<float>(h);
             screen = layoutScreen(world, lo);
-            SDL_SetRenderDrawColor(ren, 28, 22, 18, 255);
-            SDL_RenderClear(ren);
-            draw(painter, screen);
+            surface->draw(world, screen);
             if (!options.screenshotPath.empty() &&
                 !(running && (options.maxFrames < 0 || frame + 1 < options.maxFrames)))
-                saveScreenshot(ren, options.screenshotPath);
-            SDL_RenderPresent(ren);
+                surface->screenshot(options.screenshotPath);
+            surface->present();
             // At most 60 frames a second, also where the display does not pace the renderer.
             const Uint64 spent = SDL_GetTicks64() - frameStart;
             if (spent < 16) SDL_Delay(static_cast<Uint32>(16 - spent));
         }
     }
-    SDL_DestroyRenderer(ren);
+    surface.reset();
     SDL_DestroyWindow(win);
     TTF_CloseFont(font);
     TTF_Quit();

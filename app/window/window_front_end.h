@@ -1,7 +1,9 @@
 #pragma once
-// The desktop window: draws the loaded scene's menus and a map of the world, turns keys, clicks
-// and touches into the game's input, and steps the world on the real clock. It adds no game
-// rules: everything it shows comes from the UI model and the scene.
+// The desktop window: draws the loaded scene's world in 3D (OpenGL 3.3 core) seen from the
+// scene's camera, with its menus and HUD over it, turns keys, clicks and touches into the
+// game's input, and steps the world on the real clock. Without OpenGL it draws the menus and a
+// flat map of the world. It adds no game rules: everything it shows comes from the UI model and
+// the scene (docs/window.md).
 
 #include <string>
 

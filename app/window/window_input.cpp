@@ -62,7 +62,8 @@ std::string wheelName(Sint32 y, bool flipped) {
     return {};
 }
 
-FedEvent feedEvent(const SDL_Event& e, Input& input, std::vector<std::string>& taps) {
+FedEvent feedEvent(const SDL_Event& e, Input& input, std::vector<std::string>& taps,
+                   const std::function<bool(glm::vec2)>& clickUi) {
     FedEvent fed;
     switch (e.type) {
         case SDL_QUIT:
@@ -75,18 +76,22 @@ FedEvent feedEvent(const SDL_Event& e, Input& input, std::vector<std::string>& t
         case SDL_KEYUP:
             if (const std::string k = keyName(e.key.keysym.scancode); !k.empty()) input.release(k);
             break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (const std::string k = mouseButtonName(e.button.button); !k.empty()) input.press(k);
+        case SDL_MOUSEBUTTONDOWN: {
             // The left button (and a finger, which SDL turns into it) touches and clicks the
-            // menus; the others are the rider's.
+            // menus; what no button takes is the rider's, as the other buttons always are.
+            bool taken = false;
             if (e.button.button == SDL_BUTTON_LEFT) {
                 const glm::vec2 at{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
                 input.touch(at);
                 fed.click = at;
+                taken = clickUi && clickUi(at);
             }
+            if (const std::string k = mouseButtonName(e.button.button); !k.empty() && !taken)
+                input.press(k);
             break;
+        }
         case SDL_MOUSEBUTTONUP:
-            if (const std::string k = mouseButtonName(e.button.button); !k.empty())
+            if (const std::string k = mouseButtonName(e.button.button); !k.empty() && input.key(k))
                 input.release(k);
             if (e.button.button == SDL_BUTTON_LEFT) input.endTouch();
             break;

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ struct FedEvent {
 // Hands one SDL event to the game's input: keys (a held key's repeats left out), mouse buttons
 // (the left one also touches the screen), wheel notches. A notch is pressed now and added to
 // `taps`, to be released after the frame, the way the console's `press` taps a key.
-FedEvent feedEvent(const SDL_Event& e, Input& input, std::vector<std::string>& taps);
+// `clickUi`, when given, is offered each left click first: when it takes the click (an
+// on-screen button was under it) the left button is not also the rider's MouseLeft, so a tap
+// on a HUD button does not fire the gun.
+FedEvent feedEvent(const SDL_Event& e, Input& input, std::vector<std::string>& taps,
+                   const std::function<bool(glm::vec2)>& clickUi = {});
 
 }  // namespace tr::app

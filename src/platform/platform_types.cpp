@@ -3,6 +3,7 @@
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/kernel/type_registry.h"
+#include "platform/render_hint.h"
 #include "platform/ui.h"
 
 namespace tr {
@@ -69,6 +70,11 @@ void registerPlatformTypes(TypeRegistry& reg) {
             [](Animator& a, const Value& v) { a.play(std::get<std::string>(v)); })
         .op("SetTrigger", ValueKind::Text,
             [](Animator& a, const Value& v) { a.setTrigger(std::get<std::string>(v)); });
+
+    reg.type<RenderHint>("RenderHint")
+        .base<Component>()
+        .field("shape", &RenderHint::shape)
+        .field("color", &RenderHint::color);
 }
 
 }  // namespace tr

@@ -11,6 +11,7 @@
 #include "rider/sprint_toggle.h"
 #include "rider/tutorial_controller.h"
 #include "rider/weapon_lag_controller.h"
+#include "rider/weapon_wheel.h"
 #include "rider/weapons_list_controller.h"
 
 namespace tr::game {
@@ -169,6 +170,12 @@ void registerRiderTypes(TypeRegistry& reg) {
     registerWeapons(reg);
     registerAids(reg);
     registerTutorial(reg);
+    reg.type<WeaponWheel>("WeaponWheel")
+        .base<Component>()
+        .field("buttons", &WeaponWheel::buttons)
+        .field("current", &WeaponWheel::current)
+        .op("Next", &WeaponWheel::Next)
+        .op("Previous", &WeaponWheel::Previous);
 }
 
 }  // namespace tr::game

@@ -201,6 +201,27 @@ TEST(WindowInput, EventsReachTheGameUnderTheirNames) {
     }
 }
 
+// A click an on-screen button takes is not also the rider's fire.
+TEST(WindowInput, AClickOnAButtonIsNotTheRidersMouseLeft) {
+    for (bool onButton : {true, false}) {
+        SCOPED_TRACE(onButton ? "on a button" : "on the world");
+        Input in;
+        std::vector<std::string> taps;
+        int offered = 0;
+        const auto ui = [&](glm::vec2) {
+            ++offered;
+            return onButton;
+        };
+        feedEvent(buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 40, 50), in, taps, ui);
+        EXPECT_EQ(offered, 1);
+        EXPECT_EQ(in.keyDown("MouseLeft"), !onButton);
+        EXPECT_EQ(in.touchCount(), 1);
+        feedEvent(buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 40, 50), in, taps, ui);
+        EXPECT_FALSE(in.key("MouseLeft"));
+        EXPECT_EQ(offered, 1) << "only a press is a click";
+    }
+}
+
 TEST(WindowInput, ClosingTheWindowQuits) {
     SDL_Event e{};
     e.type = SDL_QUIT;

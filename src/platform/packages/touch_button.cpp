@@ -36,7 +36,13 @@ void TouchButton::setButtonInteractable(bool on) {
 }
 
 void TouchButton::onUpdate() {
-    if (!key.empty() && world().input().keyDown(key)) Tap();
+    if (key.empty() || !world().input().keyDown(key)) return;
+    // One press, one button: of the shown buttons on this key the newest takes it (the pause
+    // menu's Resume over the HUD's Pause, both on Escape).
+    TouchButton* newest = nullptr;
+    for (TouchButton* b : world().findObjectsOfType<TouchButton>())
+        if (b->key == key && b->isActiveAndEnabled()) newest = b;
+    if (newest == this) Tap();
 }
 
 }  // namespace tr

@@ -3,7 +3,8 @@
 // keyboard key if one is set, into its event list. While it is disabled (or its object hidden)
 // it ignores both, and the Button on its object is not interactable, so the window greys it.
 // A tap arrives through that Button: the touch button puts its own `Tap` first in the
-// Button's onClick when it is created, so content wires only the touch button's list.
+// Button's onClick when it is created, so content wires only the touch button's list. When
+// several shown buttons share a key, a press goes to the newest of them alone.
 
 #include <string>
 

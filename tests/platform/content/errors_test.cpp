@@ -136,6 +136,8 @@ std::vector<BrokenCase> brokenCases() {
          kAt + "/weights/1: expected float, got \"x\""},
         {"ListGivenObject", probeWith(R"("names": {})"),
          kAt + "/names: expected list of text, got an object"},
+        {"RenderShapeUnknown", sceneWith(R"({"type": "RenderHint", "shape": "mule"})"),
+         kAt + "/shape: expected \"auto\", \"collider\", \"horse\" or \"rider\", got \"mule\""},
 
         // --- numbers a field cannot hold ---
         {"FloatTooLarge", probeWith(R"("speed": 1e39)"),

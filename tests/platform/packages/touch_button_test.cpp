@@ -109,5 +109,23 @@ TEST_F(TouchButtonTest, ATapRunsTheListOnceAndAKeyOnlyButtonNeedsNoButton) {
     EXPECT_EQ(c->calls, 1);
 }
 
+// Escape pauses from the HUD and resumes from the pause menu: while both are shown, a press goes
+// to the newest button on the key alone; once it is gone the older one answers again.
+TEST_F(TouchButtonTest, APressGoesToTheNewestShownButtonOnItsKey) {
+    SceneObject* menu = world.createObject("Resume");
+    auto* resumed = menu->addComponent<Counter>();
+    auto* resume = menu->addComponent<TouchButton>();
+    resume->key = "R";
+    resume->onPress.add(menu, "Count");
+    world.step(0.02);
+    press("R");
+    EXPECT_EQ(resumed->calls, 1);
+    EXPECT_EQ(counter->calls, 0) << "the older button on R stays quiet";
+    menu->setActive(false);
+    press("R");
+    EXPECT_EQ(resumed->calls, 1);
+    EXPECT_EQ(counter->calls, 1);
+}
+
 }  // namespace
 }  // namespace tr::test
