@@ -243,5 +243,25 @@ TEST_F(CatchTest, TheCaughtHorseIsLedBehindThePlayersHorse) {
     EXPECT_LT(runaway->transform().position().z, player->transform().position().z);
 }
 
+TEST_F(CatchTest, AnEntryZoneRunsItsEventsWhenThePlayersHorseRidesIn) {
+    SceneObject* gate = world.createObject("Gate");
+    gate->setActive(false);
+    SceneObject* zoneObj = world.createObject("Enabler");
+    zoneObj->transform().setPosition({-50, 0, 0});
+    zoneObj->addComponent<BoxCollider>()->isTrigger = true;
+    auto* enabler = zoneObj->addComponent<AiFollowerEnabler>();
+    enabler->eventsToInvokeWhenEnterINTrigger.add(gate, "SetActive", true);
+    // Another body (not the player's horse) riding in does nothing.
+    SceneObject* stranger = world.createObject("Stranger");
+    stranger->addComponent<RigidBody>()->isKinematic = true;
+    stranger->addComponent<BoxCollider>();
+    stranger->transform().setPosition({-50, 0, 0});
+    run(0.1);
+    EXPECT_FALSE(gate->activeSelf());
+    player->transform().setPosition({-50, 0, 0});
+    run(0.1);
+    EXPECT_TRUE(gate->activeSelf());
+}
+
 }  // namespace
 }  // namespace tr::game::test
