@@ -166,6 +166,19 @@ TEST_F(CatchTest, TheCaptureTiesTheHorseOnAndTurnsItsDriverToTheFollowPoint) {
     EXPECT_FLOAT_EQ(driver->speed, 14);
 }
 
+TEST_F(CatchTest, SetTargetActsOnlyOnACaughtAnimalWithAnAnchorToGoTo) {
+    zone->setTarget();  // loose: the driver keeps its own way
+    EXPECT_FALSE(driver->enabled());
+    EXPECT_EQ(driver->target.get(), nullptr);
+    world.destroy(followPoint);
+    world.step();
+    enterAndStay(10);
+    EXPECT_TRUE(zone->horseCatched);
+    EXPECT_TRUE(logged("catching 'CatchZone': caught, and there is no follow point"));
+    EXPECT_EQ(errors(), 1);
+    EXPECT_FALSE(driver->enabled());
+}
+
 TEST_F(CatchTest, ACatchableThatIsNoHorseLeavesTheLabelAlone) {
     zone->isHorse = false;
     label->text = "  Catching Calf";

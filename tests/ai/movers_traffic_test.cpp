@@ -9,6 +9,10 @@
 #include "movers_fixture.h"
 #include "platform/kernel/transform.h"
 #include "platform/navigation/nav_mesh_agent.h"
+#include "platform/navigation/nav_mesh_surface.h"
+#include "platform/navigation/navigation.h"
+#include "platform/navigation/navigation_types.h"
+#include "platform/physics/collider.h"
 
 namespace tr::game::test {
 namespace {
@@ -119,6 +123,37 @@ TEST_F(TrafficTest, NoRouteOrNoAgentIsOneLine) {
     run(1);
     EXPECT_TRUE(logged("traffic 'Bare': no navigation agent to drive with"));
     EXPECT_EQ(errors(), 1);
+}
+
+TEST_F(TrafficTest, OnANavigationMeshTheAgentDrivesTheLoop) {
+    registerNavigationTypes(registry());
+    Navigation& nav = world.getOrAddSystem<Navigation>();
+    SceneObject* ground = world.createObject("Ground");
+    ground->addComponent<PlaneCollider>()->size = {120, 120};
+    ground->addComponent<NavMeshSurface>();
+    ASSERT_TRUE(nav.build());
+    const glm::vec3 corners[] = {{-40, 0, -40}, {40, 0, -40}, {40, 0, 40}, {-40, 0, 40}};
+    for (int i = 0; i < 4; ++i) nodes[static_cast<size_t>(i)]->transform().setPosition(corners[i]);
+    TrafficAI* t = car({-30, 0, 35}, 10);
+    t->nextWaypointPassRadius = 5;
+    world.step();
+    ASSERT_TRUE(t->nav->isOnNavMesh());
+    EXPECT_EQ(t->closeIndex, 3);
+    std::vector<int32_t> visited;
+    double firstRound = 0;
+    while (t->lap < 2 && world.time().time < 90) {
+        world.step();
+        if (visited.empty() || visited.back() != t->currentWaypoint)
+            visited.push_back(t->currentWaypoint);
+        if (t->lap == 1 && firstRound == 0) firstRound = world.time().time;
+    }
+    EXPECT_EQ(t->lap, 2);
+    EXPECT_EQ(visited, (std::vector<int32_t>{3, 0, 1, 2, 3, 0}));
+    // The agent drove the car round itself: 320 m, less the corners it rounds, at 10 m/s.
+    const double round = world.time().time - firstRound;
+    EXPECT_GT(round, 25);
+    EXPECT_LT(round, 40);
+    EXPECT_EQ(errors(), 0);
 }
 
 }  // namespace
