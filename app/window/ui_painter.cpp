@@ -45,6 +45,14 @@ void drawScreen(Painter& p, const Screen& s, bool overWorld) {
         if (overWorld && !text.empty())
             p.rect({x - 4, y - 2, static_cast<float>(p.textWidth(text)) + 8, 26}, backing, true);
     };
+    // The flat map lies under the UI, which is laid out over the whole window.
+    if (!overWorld) {
+        p.rect(s.mapArea, map, true);
+        for (const auto& m : s.markers) {
+            p.rect({m.at.x - 3, m.at.y - 3, 6, 6}, ink, true);
+            p.text(m.label, m.at.x + 6, m.at.y - 8, dim);
+        }
+    }
     backed(s.title, 12, 8);
     p.text(s.title, 12, 8, overWorld ? ink : dim);
     for (const auto& w : s.widgets) {
@@ -61,17 +69,17 @@ void drawScreen(Painter& p, const Screen& s, bool overWorld) {
                 p.text(w.text, w.rect.x + 8, w.rect.y + 4, ink);
                 break;
             }
+            case ScreenWidget::Kind::Image: {
+                ScreenRect f = w.rect;
+                f.w *= w.fill;
+                p.rect(f, barBack, true);
+                break;
+            }
             case ScreenWidget::Kind::Label:
                 backed(w.text, w.rect.x, w.rect.y + 4);
                 p.text(w.text, w.rect.x, w.rect.y + 4, ink);
                 break;
         }
-    }
-    if (overWorld) return;
-    p.rect(s.mapArea, map, true);
-    for (const auto& m : s.markers) {
-        p.rect({m.at.x - 3, m.at.y - 3, 6, 6}, ink, true);
-        p.text(m.label, m.at.x + 6, m.at.y - 8, dim);
     }
 }
 

@@ -39,6 +39,16 @@ void registerPlatformTypes(TypeRegistry& reg) {
         .field("alpha", &CanvasGroup::alpha)
         .field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
         .field("interactable", &CanvasGroup::interactable);
+    // Every field has a default (docs/ui.md): a rect of 160x40 centred on its parent.
+    reg.type<UiRect>("UiRect")
+        .base<Component>()
+        .field("anchorMin", &UiRect::anchorMin)
+        .field("anchorMax", &UiRect::anchorMax)
+        .field("pivot", &UiRect::pivot)
+        .field("offset", &UiRect::offset)
+        .field("size", &UiRect::size)
+        .field("layer", &UiRect::layer)
+        .field("shownInStates", &UiRect::shownInStates);
 
     reg.type<AudioSource>("AudioSource")
         .base<Component>()

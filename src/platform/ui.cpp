@@ -6,6 +6,22 @@
 
 namespace tr {
 
+bool FieldCodec<UnitPoint>::read(const nlohmann::json& j, UnitPoint& out, ResolveContext& ctx,
+                                 std::string& err) {
+    glm::vec2 v{0, 0};
+    if (!FieldCodec<glm::vec2>::read(j, v, ctx, err)) {
+        if (err == "expected a vector of 2 numbers") err = "expected a unit point [x, y]";
+        return false;
+    }
+    for (int i = 0; i < 2; ++i)
+        if (!(v[i] >= 0.0f && v[i] <= 1.0f))
+            return err = "[" + std::to_string(i) + "]: is a share of the box, from 0 to 1, got " +
+                         j[static_cast<size_t>(i)].dump(),
+                   false;
+    out = UnitPoint(v);
+    return true;
+}
+
 void Slider::setValue(float v) {
     value_ = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
 }

@@ -2,6 +2,8 @@
 // The UI model: labels, sliders, images, buttons, canvas groups and the immediate-mode GUI
 // label. Nothing is drawn here; the window front-end reads these and tests inspect them.
 
+#include <glm/glm.hpp>
+
 #include <string>
 #include <vector>
 
@@ -60,6 +62,42 @@ class CanvasGroup : public Component {
     float alpha = 1;
     bool blocksRaycasts = true;
     bool interactable = true;
+};
+
+// A point of a unit box, each coordinate from 0 to 1: anchors and pivots. Content that gives one
+// outside the box is refused with the field's name, so a pixel value typed into an anchor shows.
+struct UnitPoint : glm::vec2 {
+    using glm::vec2::vec2;
+    UnitPoint(glm::vec2 v) : glm::vec2(v) {}  // NOLINT: a unit point is a vector
+};
+
+template <>
+struct FieldCodec<UnitPoint> {
+    static const char* name() { return "unit point"; }
+    static bool read(const nlohmann::json& j, UnitPoint& out, ResolveContext&, std::string& err);
+    static nlohmann::json write(const UnitPoint& v) { return {v.x, v.y}; }
+};
+
+// Where a UI element sits on the screen, in reference pixels of a 1280x720 canvas that the
+// window scales to its size (see docs/ui.md). The anchor box is a part of the parent's rect
+// (0..1, x to the right, y down); on an axis where its two edges meet the element keeps its
+// `size`, where they differ it stretches with the parent and `size` is added to the box (a
+// negative size insets it). The `pivot` is the point of the element's own rect (0..1) that sits
+// `offset` pixels from the anchor box's point at the same place.
+class UiRect : public Component {
+  public:
+    UnitPoint anchorMin{0.5f, 0.5f};
+    UnitPoint anchorMax{0.5f, 0.5f};
+    UnitPoint pivot{0.5f, 0.5f};
+    glm::vec2 offset{0, 0};
+    glm::vec2 size{160, 40};
+    // Drawn over elements of lower layers, whatever the scene order (the message box).
+    int layer = 0;
+    // When given, the element and what it holds are shown only while the animator on the same
+    // object is in one of these states (the message box's "ShowMessage").
+    std::vector<std::string> shownInStates;
+    // Set once the layout has reported anchors given the wrong way round.
+    bool reportedInvertedAnchors = false;
 };
 
 // The immediate-mode GUI: labels drawn during the GUI pass of the current frame.

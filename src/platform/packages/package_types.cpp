@@ -6,6 +6,7 @@
 #include "platform/packages/horse_controller.h"
 #include "platform/packages/minimap.h"
 #include "platform/packages/offscreen_indicator.h"
+#include "platform/packages/path_follow.h"
 #include "platform/packages/ragdoll.h"
 #include "platform/packages/ranged_weapon.h"
 #include "platform/packages/rider_controller.h"
@@ -212,6 +213,20 @@ void registerPackageTypes(TypeRegistry& reg) {
         .field("duration", &TimelinePlayer::duration)
         .field("onFinished", &TimelinePlayer::onFinished)
         .field("finished", &TimelinePlayer::finished);
+
+    // Path following: trains and anything else that runs a fixed line.
+    reg.type<PathFollow>("PathFollow")
+        .base<Component>()
+        .field("points", &PathFollow::points)
+        .field("closed", &PathFollow::closed)
+        .field("speed", &PathFollow::speed)
+        .field("acceleration", &PathFollow::acceleration)
+        .field("faceForward", &PathFollow::faceForward)
+        .field("distance", &PathFollow::distance)
+        .field("currentSpeed", &PathFollow::currentSpeed)
+        .field("laps", &PathFollow::laps)
+        .op("SetSpeed", &PathFollow::SetSpeed)
+        .op("Stop", &PathFollow::Stop);
 }
 
 }  // namespace tr
