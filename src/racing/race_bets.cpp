@@ -85,9 +85,14 @@ void RaceMissionGiver::disableThings() {
 }
 
 void RaceMissionGiver::enableThings() {
-    showGameplayObjects(false);
+    showGameplayObjects(showCameraOnReturn);
     freezeHorse(false);
     invoke("enableCollideAfterSomeTime", 4);
+}
+
+void RaceMissionGiver::disableCollide() {
+    if (auto* box = object().getComponent<BoxCollider>()) box->setEnabled(false);
+    if (SceneObject* m = marker.get()) m->setActive(false);
 }
 
 void RaceMissionGiver::enableCollideAfterSomeTime() {

@@ -24,10 +24,15 @@ class RaceMissionGiver : public Component {
   public:
     EventList eventsToCallAtTriggerEnter;
     Ref<SceneObject> marker;  // the visible marker (unset: none)
+    // Whether giving control back also shows the camera rig again. Off, the camera stays as
+    // the offer left it; a giver whose offer hid it turns this on.
+    bool showCameraOnReturn = false;
 
     void disableThings();
     void enableThings();
     void enableCollideAfterSomeTime();
+    // The giver's collider and marker off while its offer is open (its events call it).
+    void disableCollide();
 
     void onEnable() override;
     void onDisable() override;

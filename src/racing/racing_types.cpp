@@ -78,9 +78,11 @@ void registerBets(TypeRegistry& reg) {
         .base<Component>()
         .field("eventsToCallAtTriggerEnter", &RaceMissionGiver::eventsToCallAtTriggerEnter)
         .field("marker", &RaceMissionGiver::marker)
+        .field("showCameraOnReturn", &RaceMissionGiver::showCameraOnReturn)
         .op("disableThings", &RaceMissionGiver::disableThings)
         .op("enableThings", &RaceMissionGiver::enableThings)
-        .op("enableCollideAfterSomeTime", &RaceMissionGiver::enableCollideAfterSomeTime);
+        .op("enableCollideAfterSomeTime", &RaceMissionGiver::enableCollideAfterSomeTime)
+        .op("disableCollide", &RaceMissionGiver::disableCollide);
     using B = RaceBetController;
     reg.type<B>("RaceBetController")
         .base<Component>()
