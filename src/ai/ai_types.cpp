@@ -1,5 +1,6 @@
 #include "ai/ai_types.h"
 
+#include "ai/criminal_types.h"
 #include "platform/kernel/type_registry.h"
 
 namespace tr::game {
@@ -7,7 +8,7 @@ namespace tr::game {
 // Each group of the layer registers its own types in its own file; this is the layer's one
 // entry point, called from all_types.h.
 void registerAiTypes(TypeRegistry& reg) {
-    (void)reg;
+    registerCriminalTypes(reg);
 }
 
 }  // namespace tr::game
