@@ -154,7 +154,9 @@ void EnemyCatchByPlayer::onAnimatorUpdate() {
 
 void EnemyCatchByPlayer::decreaseHealth(float val) {
     if (isDead) return;
-    const float h = std::clamp(health() - val, 0.0f, 1.0f);
+    float h = std::clamp(health() - val, 0.0f, 1.0f);
+    // Tenths do not add up exactly in floats: what is left after ten hits of 0.1 is none.
+    if (h < kNoHealthLeft) h = 0;
     setHealth(h);
     GameController* gc = GameController::instance.get();
     if (gc)

@@ -41,6 +41,7 @@ class EnemyCatchByPlayer : public Component {
     static constexpr float kFallenDrag = 3.8f;
     static constexpr float kHeldDrag = 1;
     static constexpr float kGoalLatchSeconds = 5;
+    static constexpr float kNoHealthLeft = 1e-4f;  // health below this is none
 
     Ref<Image> healthImg;  // his health as a fill amount; none: kept here
     float healthDecreaseValue = 0.1f;
