@@ -41,7 +41,8 @@ namespace tr::game::test {
 class BountyWorld {
   public:
     explicit BountyWorld(uint64_t seed = 12345,
-                         std::vector<glm::vec3> goals = {{30, 0, 30}, {-30, 0, 30}})
+                         std::vector<glm::vec3> goals = {{30, 0, 30}, {-30, 0, 30}},
+                         float ground = 200)
         : world(WorldOptions{1.0 / 60.0, false, seed, nullptr}) {
         registerPlatformTypes(registry());
         registerPhysicsTypes(registry());
@@ -53,9 +54,9 @@ class BountyWorld {
         tr::log().clear();
         Constants::reset();
         LevelManager::resetInstance();
-        SceneObject* ground = world.createObject("Ground");
-        ground->addComponent<PlaneCollider>()->size = {200, 200};
-        ground->addComponent<NavMeshSurface>();
+        SceneObject* floor = world.createObject("Ground");
+        floor->addComponent<PlaneCollider>()->size = {ground, ground};
+        floor->addComponent<NavMeshSurface>();
         world.getOrAddSystem<Navigation>().build();
 
         horse = world.createObject("Horse");
