@@ -36,12 +36,11 @@ TEST(CivilianReplacement, EachOfTheSixTemplatesComesUpOverSeeds) {
         ShippedWorld w(seed);
         w.rider->transform().setPosition({0, 0, -60});
         MakeItAliveAgain* r = fallenCivilian(w, {2, 0, 0});
-        SceneObject* old = r->object().parent();
+        const Ref<SceneObject> old(r->object().parent());
         w.frames(1);
         r->startChecking();
         w.frames(1);
-        EXPECT_FALSE(r->checking);
-        EXPECT_TRUE(old->destroyed());
+        EXPECT_EQ(old.get(), nullptr);  // gone, and his reviver with him
         SceneObject* fresh = nullptr;
         for (SceneObject* o : w.world.objects())
             if (o && !o->destroyed() && o->name().rfind("Civilian", 0) == 0) fresh = o;
@@ -63,14 +62,14 @@ TEST(CivilianReplacement, NotWhileTheRiderIsWithinFiftyMetres) {
     ShippedWorld w(3);
     w.rider->transform().setPosition({0, 0, -48});
     MakeItAliveAgain* r = fallenCivilian(w, {0, 0, 0});
+    const Ref<SceneObject> old(r->object().parent());
     r->startChecking();
     w.seconds(2);
     EXPECT_TRUE(r->checking);
-    EXPECT_FALSE(r->object().parent()->destroyed());
+    EXPECT_NE(old.get(), nullptr);
     w.rider->transform().setPosition({0, 0, -51});
     w.frames(1);
-    EXPECT_FALSE(r->checking);
-    EXPECT_TRUE(r->object().parent()->destroyed());
+    EXPECT_EQ(old.get(), nullptr);
 }
 
 TEST(CivilianReplacement, AMissingTemplateIsOneLineAndKeepsTheOldOne) {
