@@ -1,7 +1,7 @@
 #include "ai/ai_types.h"
 
+#include "ai/criminal_types.h"
 #include "ai/follower_types.h"
-
 #include "platform/kernel/type_registry.h"
 
 namespace tr::game {
@@ -10,6 +10,7 @@ namespace tr::game {
 // entry point, called from all_types.h.
 void registerAiTypes(TypeRegistry& reg) {
     registerMoverTypes(reg);
+    registerCriminalTypes(reg);
 }
 
 }  // namespace tr::game

@@ -2,6 +2,7 @@
 
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/type_registry.h"
+#include "platform/packages/cable.h"
 #include "platform/packages/damage_receiver.h"
 #include "platform/packages/horse_controller.h"
 #include "platform/packages/minimap.h"
@@ -227,6 +228,18 @@ void registerPackageTypes(TypeRegistry& reg) {
         .field("laps", &PathFollow::laps)
         .op("SetSpeed", &PathFollow::SetSpeed)
         .op("Stop", &PathFollow::Stop);
+    // The rope between two bodies.
+    reg.type<Cable>("Cable")
+        .base<Component>()
+        .field("endA", &Cable::endA)
+        .field("endB", &Cable::endB)
+        .field("endATag", &Cable::endATag)
+        .field("endAChild", &Cable::endAChild)
+        .field("length", &Cable::length)
+        .field("pullEndA", &Cable::pullEndA)
+        .field("segments", &Cable::segments)
+        .field("distance", &Cable::distance)
+        .field("taut", &Cable::taut);
 }
 
 }  // namespace tr
