@@ -12,11 +12,13 @@ function(tr_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   if(TR_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
-    # GCC 12's optimiser reports -Wrestrict and -Wmaybe-uninitialized inside libstdc++'s own
-    # string and optional code at -O2/-O3 (false positives from inlining); they stay warnings
-    # so that Release builds still gate on everything else.
+    # GCC 12's optimiser reports -Wrestrict, -Wmaybe-uninitialized and -Warray-bounds inside
+    # libstdc++'s own string and optional code at -O2/-O3 (false positives from inlining, more
+    # of them with precompiled headers); they stay warnings so that Release builds still gate
+    # on everything else.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
-      target_compile_options(${target} PRIVATE -Wno-error=restrict -Wno-error=maybe-uninitialized)
+      target_compile_options(${target} PRIVATE -Wno-error=restrict -Wno-error=maybe-uninitialized
+                             -Wno-error=array-bounds)
     endif()
   endif()
 endfunction()
@@ -26,6 +28,18 @@ if(TR_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Precompiled headers: the heavy headers nearly every file includes (the standard containers,
+# glm, nlohmann/json, fmt) are compiled once per target rather than once per file; that keeps
+# CI's four builds short on a small machine. Off with -DTR_PCH=OFF (say, to check includes).
+option(TR_PCH "Precompile the common headers" ON)
+function(tr_pch target)
+  if(TR_PCH)
+    target_precompile_headers(${target} PRIVATE <string> <vector> <functional> <memory>
+                              <optional> <map> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
+                              <nlohmann/json.hpp> <fmt/format.h> ${ARGN})
+  endif()
+endfunction()
+
 # One library per game layer: every .cpp in the folder, public headers beside them.
 function(tr_layer name)
   cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
@@ -34,4 +48,5 @@ function(tr_layer name)
   target_include_directories(tr_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(tr_${name} PUBLIC ${L_DEPS})
   tr_warnings(tr_${name})
+  tr_pch(tr_${name})
 endfunction()
