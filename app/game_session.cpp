@@ -181,6 +181,7 @@ int runGameInWindow(const AppOptions& options) {
     WindowOptions wo;
     wo.maxFrames = options.windowFrames;
     wo.screenshotPath = options.screenshot;
+    wo.clipDir = (findContentRoot(options.contentDir) / "audio").string();
     wo.requireRealDisplay = !options.window;
     int status = runWindow(*g.world, wo);
     return status == kNoRealDisplay ? status : store.exitStatus(status);

@@ -16,8 +16,10 @@
 #include "platform/packages/application.h"
 #include "platform/screen_layout.h"
 #include "platform/ui.h"
+#include "window/gamepad.h"
 #include "window/gl_renderer.h"
 #include "window/scene_view.h"
+#include "window/sound.h"
 #include "window/ui_painter.h"
 #include "window/window_input.h"
 
@@ -253,6 +255,8 @@ int runWindow(World& world, const WindowOptions& options) {
     int status = 0;
     {
         Screen screen;
+        Gamepads pads;
+        Sound sound(options.clipDir, world);
         bool running = true;
         for (int frame = 0; running && (options.maxFrames < 0 || frame < options.maxFrames);
              ++frame) {
@@ -266,8 +270,10 @@ int runWindow(World& world, const WindowOptions& options) {
                     return b != nullptr;
                 });
                 if (fed.quit) running = false;
+                pads.feed(e, world.input(), taps);
             }
             world.step();
+            sound.update(world);
             for (const auto& k : taps) world.input().release(k);
             // The game's own Quit (the main menu's quit panel) closes the window too.
             if (auto* app = world.system<Application>(); app && app->quitRequested())

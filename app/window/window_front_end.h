@@ -17,6 +17,7 @@ struct WindowOptions {
     int width = 1280, height = 720;
     std::string fontPath;        // empty: the first of the usual system fonts that exists
     int maxFrames = -1;          // stop after this many frames (smoke tests); -1 runs until closed
+    std::string clipDir;         // the sound clips, <clipDir>/<clip>.wav (content/audio)
     std::string screenshotPath;  // when set, the last frame drawn is saved there as a BMP
     // Refuse SDL's display-less drivers (offscreen, dummy): a named display that cannot be
     // reached is no display. Off for smoke tests, which ask for the dummy driver on purpose.

@@ -14,7 +14,8 @@ bool Audio::played(std::string_view clip) const {
 
 void AudioSource::play() {
     playing_ = true;
-    if (!clip.empty()) world().audio().record({clip, object().path(), mute ? 0.f : volume, false});
+    if (!clip.empty())
+        world().audio().record({clip, object().path(), mute ? 0.f : volume, false, loop});
 }
 
 void AudioSource::stop() {

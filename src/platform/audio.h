@@ -14,6 +14,7 @@ struct HeardSound {
     std::string source;  // path of the object that played it
     float volume;
     bool oneShot;
+    bool loop = false;  // played by a looping source: heard until it stops
 };
 
 // Global audio state: the listener's volume and what has been played.

@@ -286,19 +286,22 @@ ContentCheck ContentLibrary::checkFiles() {
             continue;
         }
         if (it->is_directory()) {
-            if (rel == "scenes" || rel == "templates") continue;
+            if (rel == "scenes" || rel == "templates" || rel == "audio") continue;
         } else if (rel == "build.json" || rel == "settings.json" || rel == "assets.json") {
             continue;
         } else if ((first == "scenes" || first == "templates") &&
                    std::distance(rel.begin(), rel.end()) == 2 && rel.extension() == ".json" &&
                    isFileName(rel.stem().string())) {
             continue;
+        } else if (first == "audio" && std::distance(rel.begin(), rel.end()) == 2 &&
+                   rel.extension() == ".wav" && isFileName(rel.stem().string())) {
+            continue;  // the window's sound clips, by the names audio sources give them
         }
         if (it->is_directory()) it.disable_recursion_pending();
         error = content_text::oneLine(
             it->path().string() +
             ": not a content file (content holds build.json, settings.json, assets.json, "
-            "scenes/<Name>.json and templates/<Name>.json)");
+            "scenes/<Name>.json, templates/<Name>.json and audio/<clip>.wav)");
         report();
     }
     return c;

@@ -1,6 +1,8 @@
 // The content folder: build order, settings over their defaults, scenes registered with the
 // scene manager, templates loaded by name when first asked for, and the errors of each.
 
+#include <algorithm>
+
 #include "content_fixture.h"
 #include "platform/content/content_library.h"
 
@@ -232,20 +234,26 @@ TEST_F(Library, CheckAllReportsEveryBrokenOrMisplacedFile) {
                   {"templates/Fine.json", "{}"},
                   {"templates/Wrong.json", R"({"tag": 3})"},
                   {"templates/notes.txt", "todo"},
+                  {"audio/gunshot.wav", "RIFF"},
+                  {"audio/notes.txt", "todo"},
                   {"levels/Level1.json", "{}"},
                   {".hidden", ""}});
     ContentLibrary lib(world, dir.root());
-    EXPECT_EQ(lib.checkAll(), 4);
+    EXPECT_EQ(lib.checkAll(), 5);
     const std::string at = dir.root().string();
-    EXPECT_EQ(errors(), (std::vector<std::string>{
-                            at + "/scenes/Bad.json: /objects/0/name: expected a name, got 1",
-                            at + "/templates/Wrong.json: /tag: expected a tag, got 3",
-                            at + "/levels: not a content file (content holds build.json, "
-                                 "settings.json, assets.json, scenes/<Name>.json and "
-                                 "templates/<Name>.json)",
-                            at + "/templates/notes.txt: not a content file (content holds "
-                                 "build.json, settings.json, assets.json, scenes/<Name>.json and "
-                                 "templates/<Name>.json)"}));
+    const std::string holds =
+        ": not a content file (content holds build.json, settings.json, assets.json, "
+        "scenes/<Name>.json, templates/<Name>.json and audio/<clip>.wav)";
+    std::vector<std::string> want = {
+        at + "/scenes/Bad.json: /objects/0/name: expected a name, got 1",
+        at + "/templates/Wrong.json: /tag: expected a tag, got 3"};
+    for (const char* misplaced : {"/levels", "/templates/notes.txt", "/audio/notes.txt"})
+        want.push_back(at + misplaced + holds);
+    std::vector<std::string> got = errors();
+    // The misplaced files come in the order the folder is walked.
+    std::sort(want.begin() + 2, want.end());
+    if (got.size() > 2) std::sort(got.begin() + 2, got.end());
+    EXPECT_EQ(got, want);
     EXPECT_TRUE(world.objects().empty());
 }
 
