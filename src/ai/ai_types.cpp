@@ -1,5 +1,7 @@
 #include "ai/ai_types.h"
 
+#include "ai/enemy_types.h"
+
 #include "platform/kernel/type_registry.h"
 
 namespace tr::game {
@@ -7,7 +9,7 @@ namespace tr::game {
 // Each group of the layer registers its own types in its own file; this is the layer's one
 // entry point, called from all_types.h.
 void registerAiTypes(TypeRegistry& reg) {
-    (void)reg;
+    registerEnemyTypes(reg);
 }
 
 }  // namespace tr::game
