@@ -250,7 +250,10 @@ void EnemyAI::Hit(SceneObject* itemThatHit) {
 
 void EnemyAI::decreaseHealth(float val) {
     if (isDead) return;
-    const float h = std::clamp(health() - val, 0.0f, 1.0f);
+    float h = std::clamp(health() - val, 0.0f, 1.0f);
+    // Ten tenths (or twenty twentieths) taken one by one leave a float crumb above 0; a
+    // crumb is no health.
+    if (h < kHealthCrumb) h = 0;
     if (Image* img = healthImg.get()) img->setFillAmount(h);
     ownHealth_ = h;
     if (h > 0) return;

@@ -39,7 +39,8 @@ void EnemyFireClip::onUpdate() {
 
 void EnemyFireClip::onDisable() {
     playing_ = false;
-    if (shakeLeft_ >= 0) {
+    // A world going away runs no content.
+    if (shakeLeft_ >= 0 && world().phase() != FramePhase::Teardown) {
         shakeLeft_ = -1;
         onShotEnd.invoke();
     }
