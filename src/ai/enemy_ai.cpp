@@ -15,6 +15,7 @@
 #include "platform/packages/damage.h"
 #include "platform/packages/rider_controller.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/hinge_joint.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui.h"
@@ -257,14 +258,17 @@ void EnemyAI::decreaseHealth(float val) {
     if (Image* img = healthImg.get()) img->setFillAmount(h);
     ownHealth_ = h;
     if (h > 0) return;
-    // The standing man's own solid colliders go, so that the limbs fall free of them; the
-    // limbs' colliders, off while he stands (one capsule is his body then), come on.
+    // The standing man's own solid colliders go, so that the limbs fall free of them. The
+    // limbs' bodies, colliders and hinges, off while he stands (one capsule is his body then,
+    // and limbs that only follow him would cost the physics every step), come on.
     for (Collider* c : object().getComponents<Collider>())
         if (!c->isTrigger) c->setEnabled(false);
     for (const auto& body : rbs)
         if (RigidBody* b = body.get()) {
             b->setKinematic(false);
+            b->setEnabled(true);
             for (Collider* c : b->object().getComponents<Collider>()) c->setEnabled(true);
+            for (HingeJoint* j : b->object().getComponents<HingeJoint>()) j->setEnabled(true);
         }
     eventsToInvokeWhenDie.invoke();
     isDead = true;

@@ -286,7 +286,10 @@ TEST_F(EnemyTest, TenHitsKillHimOnceAndHitsAfterDeathAreIgnored) {
     EXPECT_EQ(deaths, 1);
     EXPECT_FALSE(gunman->enabled()) << "his death events switch him off";
     ASSERT_EQ(gunman->rbs.size(), 3u) << "hips, head and hat";
-    for (const auto& b : gunman->rbs) EXPECT_FALSE(b->isKinematic) << b->object().name();
+    for (const auto& b : gunman->rbs) {
+        EXPECT_FALSE(b->isKinematic) << b->object().name();
+        EXPECT_TRUE(b->enabled()) << b->object().name();
+    }
     EXPECT_FALSE(hatBand->activeSelf()) << "the hat is off";
     EXPECT_FALSE(gunman->getComponent<CapsuleCollider>()->enabled()) << "his standing body goes";
     gunman->decreaseHealth(0.5f);

@@ -3,7 +3,8 @@
 // kinematic body with its "Neck"), a game controller that is never started (it only lends
 // the horse, the health bar and the AI goals), and one gunman built the way
 // content/templates/Gunman.json builds him: a kinematic body with a solid capsule and a
-// trigger capsule, an agent, an animator, a gun point, two ragdoll limbs and a hat. Effects
+// trigger capsule, an agent, an animator, a gun point, two ragdoll limbs and a hat (their
+// bodies and colliders off until he dies). Effects
 // are code templates whose made objects the tests count by name.
 
 #include <gtest/gtest.h>
@@ -122,7 +123,9 @@ class EnemyTest : public ::testing::Test {
         limb(head, 0.12f);
         SceneObject* pivot = world.createObject("HatPivot", head);
         SceneObject* hat = world.createObject("Hat Rigged", pivot);
-        hat->addComponent<RigidBody>()->isKinematic = true;
+        auto* hatBody = hat->addComponent<RigidBody>();
+        hatBody->isKinematic = true;
+        hatBody->setEnabled(false);
         hatBand = world.createObject("HatBand", pivot);
         auto* img = world.createObject("Fill", g)->addComponent<Image>();
 
@@ -139,6 +142,7 @@ class EnemyTest : public ::testing::Test {
     void limb(SceneObject* o, float size) {
         auto* b = o->addComponent<RigidBody>();
         b->mass = 5;
+        b->setEnabled(false);  // as in the template: the limbs wait for his death
         auto* c = o->addComponent<BoxCollider>();
         c->size = {size, size, size};
         c->setEnabled(false);
