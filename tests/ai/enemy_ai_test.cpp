@@ -160,7 +160,8 @@ TEST_F(EnemyTest, AShotWithNothingHitOnlyShakesTheView) {
 // --- what hurts him ---
 
 // Something that flies into his trigger volume from 3 m away.
-SceneObject* throwAt(World& world, EnemyAI& man, const std::string& name) {
+// A weak reference back: what hit him is freed at the end of the frame.
+Ref<SceneObject> throwAt(World& world, EnemyAI& man, const std::string& name) {
     SceneObject* o = world.createObject(name);
     auto* b = o->addComponent<RigidBody>();
     b->isKinematic = true;
@@ -168,9 +169,10 @@ SceneObject* throwAt(World& world, EnemyAI& man, const std::string& name) {
     o->addComponent<SphereCollider>()->radius = 0.1f;
     o->transform().setPosition(man.transform().position() + glm::vec3(3, 1.2f, 0));
     world.step();
+    Ref<SceneObject> ref(o);
     o->transform().setPosition(man.transform().position() + glm::vec3(0.3f, 1.2f, 0));
     world.step();
-    return o;
+    return ref;
 }
 
 struct Damage {
@@ -187,9 +189,9 @@ TEST_P(Damages, WhatFliesInHurtsByItsName) {
     gunman->canRun = false;
     horseAt(40);
     frames(1);
-    SceneObject* o = throwAt(world, *gunman, d.thrown);
+    const Ref<SceneObject> o = throwAt(world, *gunman, d.thrown);
     EXPECT_NEAR(gunman->health(), d.health, 1e-5f) << d.name;
-    EXPECT_EQ(o->destroyed(), d.destroyed) << d.name;
+    EXPECT_EQ(!o || o->destroyed(), d.destroyed) << d.name;
     EXPECT_EQ(made("Blood"), d.destroyed ? 1 : 0) << d.name;
 }
 
