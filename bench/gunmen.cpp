@@ -6,10 +6,13 @@
 // machine's load.
 //
 // Goal: the gunmen add at most 10 µs to the frame. `ratio` = (with − without) / 10 µs.
+// Times are the thread's CPU time, so that other work on the machine does not count.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,7 +51,7 @@ struct Yard {
 // The game's yard: ground with its navigation mesh, the horse (the scene's body, box and
 // neck) with a rider in the saddle, and a game controller that only lends the horse and the
 // health bar (its object stays hidden, so it builds no run).
-void build(Yard& y, int gunmen) {
+void build(Yard& y, int gunmen, bool inRange) {
     tr::World& world = y.world;
     world.getOrAddSystem<tr::PhysicsWorld>();
     tr::SceneObject* ground = world.createObject("Ground");
@@ -107,6 +110,7 @@ void build(Yard& y, int gunmen) {
                 world.instantiate(*t, {22 + 3 * std::cos(a), 0, 3 * std::sin(a)}, {1, 0, 0, 0});
             auto* ai = g->getComponent<tr::game::EnemyAI>();
             ai->canRun = false;
+            if (!inRange) ai->MaxDistToShoot = 0;  // they stand and wait: no turn, no ray
             y.gunmen.push_back(ai);
         }
     }
@@ -139,8 +143,9 @@ void BM_GunmenAtTheRider(benchmark::State& state) {
     tr::log().setEchoToStderr(false);
     tr::registerAllTypes();
     Yard with, without;
-    build(with, kGunmen);
-    build(without, 0);
+    const bool inRange = state.range(0) != 0;
+    build(with, kGunmen, inRange);
+    build(without, 0, inRange);
     if (static_cast<int>(with.gunmen.size()) != kGunmen) {
         state.SkipWithError("the Gunman template could not be made");
         return;
@@ -167,12 +172,14 @@ void BM_GunmenAtTheRider(benchmark::State& state) {
     state.counters["goal_us"] = kGoalExtraMicros;
     state.counters["ratio"] = extra / kGoalExtraMicros;
     state.counters["shots"] = shots;
-    state.counters["in_range"] = firing;
+    state.counters["shooting"] = firing;
     state.counters["horse_hits"] = 1e6 - with.gc->healthSlider->value();
     tr::game::GameController::resetInstance();
     tr::log().setEchoToStderr(true);
 }
-BENCHMARK(BM_GunmenAtTheRider)->Unit(benchmark::kMicrosecond);
+// in_range 1: the game's case, all ten shooting; 0: the same ten standing out of range
+// (idle: no turn, no ray, no shot), which tells their rays and shots from their presence.
+BENCHMARK(BM_GunmenAtTheRider)->ArgName("in_range")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
