@@ -251,10 +251,7 @@ void EnemyAI::Hit(SceneObject* itemThatHit) {
 
 void EnemyAI::decreaseHealth(float val) {
     if (isDead) return;
-    float h = std::clamp(health() - val, 0.0f, 1.0f);
-    // Ten tenths (or twenty twentieths) taken one by one leave a float crumb above 0; a
-    // crumb is no health.
-    if (h < kHealthCrumb) h = 0;
+    const float h = std::clamp(health() - val, 0.0f, 1.0f);
     if (Image* img = healthImg.get()) img->setFillAmount(h);
     ownHealth_ = h;
     if (h > 0) return;

@@ -71,7 +71,6 @@ class EnemyAI : public Component {
     static constexpr float kMuzzleLife = 0.15f;
     static constexpr float kRayLength = 100;  // metres
     static constexpr float kTrampleDamage = 0.05f;
-    static constexpr float kHealthCrumb = 1e-4f;  // health below this is none
 
     void Fireanim();
     void Runanim();

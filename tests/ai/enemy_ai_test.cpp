@@ -129,6 +129,14 @@ TEST_F(EnemyTest, AShotThatHitsTheHorseHurtsItAndBleeds) {
     EXPECT_EQ(made("Blood"), 0) << "the blood lives 0.7 s";
 }
 
+TEST_F(EnemyTest, HisOwnBodyNeverStopsHisShot) {
+    // His back to the horse: the line from his gun to the horse runs through his own capsule.
+    horse->transform().setPosition({0, 0, -9});
+    frames(1);
+    ASSERT_NE(gunman->Ray_Hit.collider, nullptr);
+    EXPECT_EQ(&gunman->Ray_Hit.collider->object(), horse);
+}
+
 TEST_F(EnemyTest, AShotThatHitsSceneryOnlyRaisesDustThere) {
     SceneObject* wall = world.createObject("Wall");
     wall->transform().setPosition({0, 0, 4});
