@@ -1,6 +1,7 @@
 #include "ai/ai_types.h"
 
 #include "ai/criminal_types.h"
+#include "ai/enemy_types.h"
 #include "ai/follower_types.h"
 #include "platform/kernel/type_registry.h"
 
@@ -11,6 +12,7 @@ namespace tr::game {
 void registerAiTypes(TypeRegistry& reg) {
     registerMoverTypes(reg);
     registerCriminalTypes(reg);
+    registerEnemyTypes(reg);
 }
 
 }  // namespace tr::game

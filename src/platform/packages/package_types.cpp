@@ -5,6 +5,7 @@
 #include "platform/packages/cable.h"
 #include "platform/packages/damage_receiver.h"
 #include "platform/packages/horse_controller.h"
+#include "platform/packages/melee_ai.h"
 #include "platform/packages/minimap.h"
 #include "platform/packages/offscreen_indicator.h"
 #include "platform/packages/path_follow.h"
@@ -208,6 +209,31 @@ void registerPackageTypes(TypeRegistry& reg) {
         .op("ShowAll", &OffscreenIndicator::ShowAll)
         .op("AddTemporaryTarget", &OffscreenIndicator::AddTemporaryTarget)
         .op("RemoveTemporaryTarget", &OffscreenIndicator::RemoveTemporaryTarget);
+
+    // The melee AI of men on foot (criminals, civilians) and the waypoint areas they walk.
+    reg.type<WaypointArea>("WaypointArea")
+        .base<Component>()
+        .field("waypoints", &WaypointArea::waypoints);
+    reg.type<MeleeAiController>("MeleeAiController")
+        .base<Component>()
+        .field("waypointArea", &MeleeAiController::waypointArea)
+        .field("target", &MeleeAiController::target)
+        .field("maxHealth", &MeleeAiController::maxHealth)
+        .field("health", &MeleeAiController::health)
+        .field("walkSpeed", &MeleeAiController::walkSpeed)
+        .field("arriveDistance", &MeleeAiController::arriveDistance)
+        .field("waitTime", &MeleeAiController::waitTime)
+        .field("attackRange", &MeleeAiController::attackRange)
+        .field("attackDamage", &MeleeAiController::attackDamage)
+        .field("attackInterval", &MeleeAiController::attackInterval)
+        .field("onAttack", &MeleeAiController::onAttack)
+        .field("onDeath", &MeleeAiController::onDeath)
+        .field("dead", &MeleeAiController::dead)
+        .field("strikes", &MeleeAiController::strikes)
+        .op("SetWaypointArea", &MeleeAiController::SetWaypointArea)
+        .op("SetTarget", &MeleeAiController::SetTarget)
+        .op("ChangeHealth", &MeleeAiController::ChangeHealth)
+        .op("ResetHealth", &MeleeAiController::ResetHealth);
 
     reg.type<TimelinePlayer>("TimelinePlayer")
         .base<Component>()
