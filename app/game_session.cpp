@@ -182,6 +182,9 @@ int runGameInWindow(const AppOptions& options) {
     wo.maxFrames = options.windowFrames;
     wo.screenshotPath = options.screenshot;
     wo.requireRealDisplay = !options.window;
+    wo.fullscreen = options.fullscreen;
+    // The window's last place lives beside the progress it belongs with.
+    if (!path.empty()) wo.placeFile = (path.parent_path() / "window.txt").string();
     int status = runWindow(*g.world, wo);
     return status == kNoRealDisplay ? status : store.exitStatus(status);
 }

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     cli.add_option("--content", options.contentDir, "the content folder");
     cli.add_option("--seed", options.seed, "seed of the random source");
     cli.add_flag("--window", options.window, "open the window even where no display is named");
+    cli.add_flag("--fullscreen", options.fullscreen, "the window fills the desktop (F11 switches)");
     cli.add_option("--window-frames", options.windowFrames, "close the window after N frames");
     cli.add_option("--screenshot", options.screenshot,
                    "save the window's last frame to this BMP file");

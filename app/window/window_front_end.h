@@ -21,6 +21,9 @@ struct WindowOptions {
     // Refuse SDL's display-less drivers (offscreen, dummy): a named display that cannot be
     // reached is no display. Off for smoke tests, which ask for the dummy driver on purpose.
     bool requireRealDisplay = true;
+    bool fullscreen = false;  // open filling the desktop (F11 switches back and forth)
+    // The window's last size and place (window_place.h); empty: neither read nor kept.
+    std::string placeFile;
 };
 
 // runWindow's status when no real display could be opened (requireRealDisplay).
