@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "level/check_point.h"
 #include "platform/kernel/world.h"
 #include "platform/packages/minimap.h"
 #include "platform/packages/offscreen_indicator.h"
@@ -34,9 +33,11 @@ std::optional<MinimapDraw> collectMinimap(World& world) {
     const glm::vec3 f = player->transform().forward();
     MinimapDraw map;
     map.heading = std::atan2(f.x, f.z);
-    for (auto* c : world.findObjectsOfType<game::CheckPoint>())
-        if (c->enabled())
-            addMark(map, MapMark::Kind::CheckPoint, c->object().transform().position(), at);
+    // Checkpoints by their type's name: the window knows the level's types only by name.
+    for (const SceneObject* o : world.objects())
+        if (o && o->activeInHierarchy())
+            if (const Component* c = o->getComponent("CheckPoint"); c && c->enabled())
+                addMark(map, MapMark::Kind::CheckPoint, o->transform().position(), at);
     if (auto* ind = world.findObjectOfType<OffscreenIndicator>())
         for (const auto& t : ind->temporaryTargets)
             if (t && t->activeInHierarchy())
