@@ -12,13 +12,14 @@
 namespace tr::app {
 
 struct AppOptions {
-    std::string storePath;    // --store; empty: the content setting, else the user's data folder
-    std::string contentDir;   // --content; empty: findContentRoot()'s choice
-    uint64_t seed = 12345;    // --seed: the world's random source
-    bool window = false;      // --window: the window even without DISPLAY (SDL picks the driver)
-    int windowFrames = -1;    // --window-frames: close the window after this many frames
-    std::string screenshot;   // --screenshot: save the window's last frame there (BMP)
-    bool fullscreen = false;  // --fullscreen: the window fills the desktop (F11 switches)
+    std::string storePath;       // --store; empty: the content setting, else the user's data folder
+    std::string contentDir;      // --content; empty: findContentRoot()'s choice
+    uint64_t seed = 12345;       // --seed: the world's random source
+    bool window = false;         // --window: the window even without DISPLAY (SDL picks the driver)
+    int windowFrames = -1;       // --window-frames: close the window after this many frames
+    std::string screenshot;      // --screenshot: save the window's last frame there (BMP)
+    std::vector<float> clickAt;  // --window-click X,Y: a left click there on the third frame
+    bool fullscreen = false;     // --fullscreen: the window fills the desktop (F11 switches)
     // --window-script: console commands run after the first scene loads and before the window
     // opens (load a level, run frames), so a window test starts where it wants to look.
     std::string windowScript;

@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
     cli.add_option("--window-frames", options.windowFrames, "close the window after N frames");
     cli.add_option("--screenshot", options.screenshot,
                    "save the window's last frame to this BMP file");
+    cli.add_option("--window-click", options.clickAt,
+                   "a left click at X,Y (window pixels) on the third frame, for tests")
+        ->expected(2)
+        ->delimiter(',');
     cli.add_option("--window-script", options.windowScript,
                    "console commands to run on the first scene before the window opens");
     bool qaKeys = false;

@@ -247,14 +247,11 @@ void drawArrow(Painter& p, const EdgeArrow& a, float scale) {
 
 }  // namespace
 
-void drawScreen(Painter& p, const Screen& s, bool overWorld, const ScreenExtras& extras) {
-    // The flat map lies under the UI, which is laid out over the whole window. A menu's map
-    // would show its camera alone, so a scene with nothing else tagged gets none.
-    const bool map =
-        !overWorld && std::any_of(s.markers.begin(), s.markers.end(), [](const auto& m) {
-            return m.label.rfind("MainCamera:", 0) != 0;
-        });
-    if (map) {
+void drawScreen(Painter& p, const Screen& s, bool overWorld, const ScreenExtras& extras,
+                bool flatMap) {
+    // The flat map lies under the UI, which is laid out over the whole window: the world's
+    // stand-in where there is no OpenGL.
+    if (flatMap && !overWorld) {
         p.rect(s.mapArea, kMapGround, true);
         for (const auto& m : s.markers) {
             p.rect({m.at.x - 3, m.at.y - 3, 6, 6}, kInk, true);

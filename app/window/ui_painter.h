@@ -62,8 +62,10 @@ struct ScreenExtras {
 // the joystick's area.
 ScreenRect minimapRect(float scale, float windowHeight);
 
-// `overWorld`: the 3D view is under the UI, so the flat map is left out and labels get a dark
-// backing to stay readable against the sky.
-void drawScreen(Painter& p, const Screen& s, bool overWorld, const ScreenExtras& extras = {});
+// `overWorld`: the 3D view is under the UI, so labels get a dark backing to stay readable
+// against the sky. `flatMap`: the flat map of the world is drawn under the UI (the window
+// without OpenGL).
+void drawScreen(Painter& p, const Screen& s, bool overWorld, const ScreenExtras& extras = {},
+                bool flatMap = false);
 
 }  // namespace tr::app

@@ -58,6 +58,18 @@ void saveScreenshot(SDL_Renderer* ren, const std::string& path) {
     if (shot) SDL_FreeSurface(shot);
 }
 
+// A left button going down (or up) at `at`, queued like the player's own.
+void pushClick(std::pair<float, float> at, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(at.first);
+    e.button.y = static_cast<Sint32>(at.second);
+    SDL_PushEvent(&e);
+}
+
 // The minimap and the off-screen arrows, from their components; the arrows only over the 3D
 // view, where there is a camera to be out of view of. `w` x `h`: the UI's pixels.
 ScreenExtras extrasFor(World& world, const Screen& screen, const std::optional<CameraView>& camera,
@@ -90,7 +102,7 @@ class FlatSurface : public Surface {
         SDL_RenderClear(ren_);
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(ren_, &w, &h);
-        drawScreen(painter_, screen, false, extrasFor(world, screen, std::nullopt, w, h));
+        drawScreen(painter_, screen, false, extrasFor(world, screen, std::nullopt, w, h), true);
     }
     void screenshot(const std::string& path) override { saveScreenshot(ren_, path); }
     void present() override { SDL_RenderPresent(ren_); }
@@ -373,6 +385,8 @@ int runWindow(World& world, const WindowOptions& options) {
         for (int frame = 0; running && (options.maxFrames < 0 || frame < options.maxFrames);
              ++frame) {
             const Uint64 frameStart = SDL_GetTicks64();
+            if (options.clickAt && (frame == 2 || frame == 3))
+                pushClick(*options.clickAt, frame == 2);
             SDL_Event e;
             std::vector<std::string> taps;  // wheel notches: down for this frame, up after it
             while (SDL_PollEvent(&e)) {
