@@ -268,6 +268,9 @@ class WindowHabits {
         }
     }
 
+    // While captured the cursor is hidden and still: a click is the rider's, not the HUD's.
+    bool captured() const { return captured_; }
+
     void save() {
         if (!file_.empty()) saveWindowPlace(file_, place_);
     }
@@ -392,6 +395,7 @@ int runWindow(World& world, const WindowOptions& options) {
             while (SDL_PollEvent(&e)) {
                 if (habits.take(e, world)) continue;
                 const FedEvent fed = feedEvent(e, world.input(), taps, [&](glm::vec2 at) {
+                    if (habits.captured()) return false;
                     Button* b = screen.buttonAt(at.x, at.y);
                     if (b) b->click();
                     return b != nullptr;
