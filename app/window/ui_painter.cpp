@@ -236,12 +236,12 @@ void drawMinimap(Painter& p, const MinimapDraw& map, const ScreenRect& at, float
 void drawArrow(Painter& p, const EdgeArrow& a, float scale) {
     const glm::vec2 f{std::cos(a.angle), std::sin(a.angle)};
     const glm::vec2 side{-f.y, f.x};
-    const float s = 16 * scale;
+    const float s = 28 * scale;
     const glm::vec2 tip = a.at + f * s * 0.5f;
     p.triangle(tip, tip - f * s + side * s * 0.6f, tip - f * s - side * s * 0.6f,
                SDL_Color{20, 16, 12, 200});
-    p.triangle(tip - f * 2.0f * scale, tip - f * (s - 2 * scale) + side * (s * 0.6f - 3 * scale),
-               tip - f * (s - 2 * scale) - side * (s * 0.6f - 3 * scale),
+    p.triangle(tip - f * 3.0f * scale, tip - f * (s - 3 * scale) + side * (s * 0.6f - 4 * scale),
+               tip - f * (s - 3 * scale) - side * (s * 0.6f - 4 * scale),
                SDL_Color{255, 220, 40, 255});
 }
 
