@@ -178,7 +178,7 @@ void drawBar(Painter& p, const ScreenWidget& w) {
         p.textIn(w.text, inset(w.rect, 6, 0), w.fontSize, fromColor(w.color, w.alpha));
     } else if (w.rect.h >= 16) {
         // The value at the bar's right end, small enough to sit inside it.
-        const float size = std::min(w.rect.h * 0.7f, 18.0f);
+        const float size = w.rect.h * 0.7f;
         const std::string v = barValue(w);
         const ScreenRect box{w.rect.x + w.rect.w * 0.5f, w.rect.y, w.rect.w * 0.5f - 6, w.rect.h};
         const float tw = p.textWidth(static_cast<int>(size), v);
