@@ -18,11 +18,10 @@
 #include "platform/ui.h"
 #include "window/gl_renderer.h"
 #include "window/hud_marks.h"
-#include "window/play_state.h"
 #include "window/scene_view.h"
 #include "window/ui_painter.h"
+#include "window/window_habits.h"
 #include "window/window_input.h"
-#include "window/window_place.h"
 
 namespace tr::app {
 
@@ -193,102 +192,6 @@ class GlSurface : public Surface {
     std::unique_ptr<Painter> painter_;
     bool uiFailed_ = false;
     int failedW_ = 0, failedH_ = 0;
-};
-
-// A resizable window at the player's last place (centred where there is none), filling the
-// desktop when the place says so.
-SDL_Window* createWindow(WindowPlace place, Uint32 flags) {
-    // A place on a screen that is no longer there (a monitor unplugged) is forgotten.
-    bool onScreen = false;
-    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-        SDL_Rect b;
-        if (SDL_GetDisplayBounds(i, &b) == 0 && place.x >= b.x && place.x < b.x + b.w &&
-            place.y >= b.y && place.y < b.y + b.h)
-            onScreen = true;
-    }
-    if (!onScreen) place.x = place.y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    SDL_Window* win = SDL_CreateWindow("Tallowreach", place.x, place.y, place.width, place.height,
-                                       flags | SDL_WINDOW_RESIZABLE);
-    if (win) {
-        SDL_SetWindowMinimumSize(win, kMinWindowWidth, kMinWindowHeight);
-        if (place.fullscreen) SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    }
-    return win;
-}
-
-// The window's habits around the game: F11 for fullscreen, the place kept for next time, the
-// mouse captured while riding, the level paused when the player looks away.
-class WindowHabits {
-  public:
-    WindowHabits(SDL_Window* win, WindowPlace place, std::string file)
-        : win_(win), place_(place), file_(std::move(file)) {
-        remember();
-    }
-    ~WindowHabits() { SDL_SetRelativeMouseMode(SDL_FALSE); }
-    WindowHabits(const WindowHabits&) = delete;
-    WindowHabits& operator=(const WindowHabits&) = delete;
-
-    // True when the event was the window's own (it is not fed to the game).
-    bool take(const SDL_Event& e, World& world) {
-        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11) {
-            if (!e.key.repeat) {
-                place_.fullscreen = !place_.fullscreen;
-                SDL_SetWindowFullscreen(win_,
-                                        place_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-            }
-            return true;
-        }
-        if (e.type != SDL_WINDOWEVENT) return false;
-        switch (e.window.event) {
-            case SDL_WINDOWEVENT_MOVED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                remember();
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                focused_ = false;
-                // A level pauses through its own pause button; the menus just wait.
-                pauseRunningLevel(world);
-                break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-                focused_ = true;
-                break;
-            default:
-                break;
-        }
-        return false;
-    }
-
-    // Once a frame: the mouse is the rider's to look around with only while riding in a
-    // focused window; pause menus and the other menus get their cursor back.
-    void afterFrame(World& world) {
-        const bool capture = focused_ && playerRiding(world);
-        if (capture != captured_) {
-            SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
-            captured_ = capture;
-        }
-    }
-
-    // While captured the cursor is hidden and still: a click is the rider's, not the HUD's.
-    bool captured() const { return captured_; }
-
-    void save() {
-        if (!file_.empty()) saveWindowPlace(file_, place_);
-    }
-
-  private:
-    // The windowed place; a fullscreen window keeps the size it had before.
-    void remember() {
-        if (SDL_GetWindowFlags(win_) & SDL_WINDOW_FULLSCREEN) return;
-        int x = 0, y = 0, w = 0, h = 0;
-        SDL_GetWindowPosition(win_, &x, &y);
-        SDL_GetWindowSize(win_, &w, &h);
-        if (w >= kMinWindowWidth && h >= kMinWindowHeight) place_ = {x, y, w, h, place_.fullscreen};
-    }
-
-    SDL_Window* win_;
-    WindowPlace place_;
-    std::string file_;
-    bool focused_ = true, captured_ = false;
 };
 
 // An OpenGL 3.3 core context on a new window; null, with the reason in `why`, where the video
