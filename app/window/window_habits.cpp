@@ -1,5 +1,7 @@
 #include "window/window_habits.h"
 
+#include <algorithm>
+
 #include "window/play_state.h"
 
 namespace tr::app {
@@ -25,6 +27,15 @@ SDL_Window* createWindow(WindowPlace place, Uint32 flags) {
 
 WindowHabits::WindowHabits(SDL_Window* win, WindowPlace place, std::string file)
     : win_(win), place_(place), file_(std::move(file)) {
+    // Opened fullscreen with no place of its own: the window it leaves for is centred on the
+    // screen it fills.
+    SDL_Rect b;
+    if (SDL_GetWindowFlags(win_) & SDL_WINDOW_FULLSCREEN &&
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(win_)), &b) == 0 &&
+        SDL_WINDOWPOS_ISCENTERED(place_.x)) {
+        place_.x = b.x + (b.w - place_.width) / 2;
+        place_.y = b.y + (b.h - place_.height) / 2;
+    }
     remember();
 }
 
