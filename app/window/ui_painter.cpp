@@ -143,8 +143,8 @@ namespace {
 // The UI's own shades: warm leather and sand against the desert.
 constexpr SDL_Color kInk{235, 225, 200, 255}, kDim{150, 140, 120, 255}, kButton{128, 76, 34, 235},
     kButtonEdge{214, 170, 110, 255}, kButtonOff{74, 64, 56, 220},
-    kButtonOffEdge{120, 110, 100, 255}, kBarBack{34, 28, 22, 220}, kBarFill{200, 60, 40, 255},
-    kBarEdge{20, 16, 12, 255}, kImage{176, 150, 112, 255}, kTrack{34, 28, 22, 160},
+    kButtonOffEdge{120, 110, 100, 255}, kBarBack{46, 38, 30, 225}, kBarFill{200, 60, 40, 255},
+    kBarEdge{110, 92, 72, 255}, kImage{176, 150, 112, 255}, kTrack{34, 28, 22, 160},
     kMapGround{40, 52, 38, 255};
 
 void drawLabel(Painter& p, const ScreenWidget& w, bool overWorld) {
