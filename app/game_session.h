@@ -12,17 +12,19 @@
 namespace tr::app {
 
 struct AppOptions {
-    std::string storePath;       // --store; empty: the content setting, else the user's data folder
-    std::string contentDir;      // --content; empty: findContentRoot()'s choice
-    uint64_t seed = 12345;       // --seed: the world's random source
-    bool window = false;         // --window: the window even without DISPLAY (SDL picks the driver)
-    int windowFrames = -1;       // --window-frames: close the window after this many frames
-    std::string screenshot;      // --screenshot: save the window's last frame there (BMP)
-    std::vector<float> clickAt;  // --window-click X,Y: a left click there on the third frame
-    bool fullscreen = false;     // --fullscreen: the window fills the desktop (F11 switches)
+    std::string storePath;   // --store; empty: the content setting, else the user's data folder
+    std::string contentDir;  // --content; empty: findContentRoot()'s choice
+    uint64_t seed = 12345;   // --seed: the world's random source
+    bool window = false;     // --window: the window even without DISPLAY (SDL picks the driver)
+    int windowFrames = -1;   // --window-frames: close the window after this many frames
+    std::string screenshot;  // --screenshot: save the window's last frame there (BMP)
     // --window-script: console commands run after the first scene loads and before the window
     // opens (load a level, run frames), so a window test starts where it wants to look.
     std::string windowScript;
+    // --fullscreen: the window fills the desktop (F11 switches back).
+    bool fullscreen = false;
+    // --window-click X,Y: a left click at that window pixel on the third frame (tests).
+    std::vector<float> clickAt;
     // --qa-keys / --no-qa-keys (or --qa-keys=false): the testers' shortcut keys (L clears the
     // level, D hits the horse). Not given: on for `console` and `run`, whose scenarios use them;
     // off for the window game and the autoplay, where D is a riding key.
