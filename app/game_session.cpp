@@ -183,6 +183,10 @@ int runGameInWindow(const AppOptions& options) {
     wo.screenshotPath = options.screenshot;
     wo.clipDir = (findContentRoot(options.contentDir) / "audio").string();
     wo.requireRealDisplay = !options.window;
+    wo.fullscreen = options.fullscreen;
+    if (options.clickAt.size() == 2) wo.clickAt = std::pair{options.clickAt[0], options.clickAt[1]};
+    // The window's last place lives beside the progress it belongs with.
+    if (!path.empty()) wo.placeFile = (path.parent_path() / "window.txt").string();
     int status = runWindow(*g.world, wo);
     return status == kNoRealDisplay ? status : store.exitStatus(status);
 }

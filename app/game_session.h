@@ -21,6 +21,10 @@ struct AppOptions {
     // --window-script: console commands run after the first scene loads and before the window
     // opens (load a level, run frames), so a window test starts where it wants to look.
     std::string windowScript;
+    // --fullscreen: the window fills the desktop (F11 switches back).
+    bool fullscreen = false;
+    // --window-click X,Y: a left click at that window pixel on the third frame (tests).
+    std::vector<float> clickAt;
     // --qa-keys / --no-qa-keys (or --qa-keys=false): the testers' shortcut keys (L clears the
     // level, D hits the horse). Not given: on for `console` and `run`, whose scenarios use them;
     // off for the window game and the autoplay, where D is a riding key.

@@ -29,9 +29,14 @@ int main(int argc, char** argv) {
     cli.add_option("--content", options.contentDir, "the content folder");
     cli.add_option("--seed", options.seed, "seed of the random source");
     cli.add_flag("--window", options.window, "open the window even where no display is named");
+    cli.add_flag("--fullscreen", options.fullscreen, "the window fills the desktop (F11 switches)");
     cli.add_option("--window-frames", options.windowFrames, "close the window after N frames");
     cli.add_option("--screenshot", options.screenshot,
                    "save the window's last frame to this BMP file");
+    cli.add_option("--window-click", options.clickAt,
+                   "a left click at X,Y (window pixels) on the third frame, for tests")
+        ->expected(2)
+        ->delimiter(',');
     cli.add_option("--window-script", options.windowScript,
                    "console commands to run on the first scene before the window opens");
     bool qaKeys = false;

@@ -18,9 +18,11 @@
 #include "platform/ui.h"
 #include "window/gamepad.h"
 #include "window/gl_renderer.h"
+#include "window/hud_marks.h"
 #include "window/scene_view.h"
 #include "window/sound.h"
 #include "window/ui_painter.h"
+#include "window/window_habits.h"
 #include "window/window_input.h"
 
 namespace tr::app {
@@ -57,6 +59,31 @@ void saveScreenshot(SDL_Renderer* ren, const std::string& path) {
     if (shot) SDL_FreeSurface(shot);
 }
 
+// A left button going down (or up) at `at`, queued like the player's own.
+void pushClick(std::pair<float, float> at, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(at.first);
+    e.button.y = static_cast<Sint32>(at.second);
+    SDL_PushEvent(&e);
+}
+
+// The minimap and the off-screen arrows, from their components; the arrows only over the 3D
+// view, where there is a camera to be out of view of. `w` x `h`: the UI's pixels.
+ScreenExtras extrasFor(World& world, const Screen& screen, const std::optional<CameraView>& camera,
+                       int w, int h) {
+    ScreenExtras x;
+    x.minimap = collectMinimap(world);
+    x.minimapAt = minimapRect(screen.scale, static_cast<float>(h));
+    if (camera)
+        x.arrows = collectEdgeArrows(world, *camera, static_cast<float>(w), static_cast<float>(h),
+                                     28 * screen.scale);
+    return x;
+}
+
 // How the frames are drawn: the 3D view in OpenGL with the UI laid over it, or (where there is
 // no OpenGL 3.3) the UI and the flat map with SDL's 2D renderer.
 class Surface {
@@ -69,12 +96,14 @@ class Surface {
 
 class FlatSurface : public Surface {
   public:
-    FlatSurface(SDL_Renderer* ren, TTF_Font* font) : ren_(ren), painter_(ren, font) {}
+    FlatSurface(SDL_Renderer* ren, const std::string& font) : ren_(ren), painter_(ren, font) {}
     ~FlatSurface() override { SDL_DestroyRenderer(ren_); }
-    void draw(World&, const Screen& screen) override {
+    void draw(World& world, const Screen& screen) override {
         SDL_SetRenderDrawColor(ren_, 28, 22, 18, 255);
         SDL_RenderClear(ren_);
-        drawScreen(painter_, screen, false);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(ren_, &w, &h);
+        drawScreen(painter_, screen, false, extrasFor(world, screen, std::nullopt, w, h), true);
     }
     void screenshot(const std::string& path) override { saveScreenshot(ren_, path); }
     void present() override { SDL_RenderPresent(ren_); }
@@ -86,8 +115,8 @@ class FlatSurface : public Surface {
 
 class GlSurface : public Surface {
   public:
-    GlSurface(SDL_Window* win, SDL_GLContext ctx, std::unique_ptr<GlRenderer> gl, TTF_Font* font)
-        : win_(win), ctx_(ctx), gl_(std::move(gl)), font_(font) {}
+    GlSurface(SDL_Window* win, SDL_GLContext ctx, std::unique_ptr<GlRenderer> gl, std::string font)
+        : win_(win), ctx_(ctx), gl_(std::move(gl)), font_(std::move(font)) {}
     ~GlSurface() override {
         dropUi();
         gl_.reset();
@@ -109,7 +138,8 @@ class GlSurface : public Surface {
         if (!uiRen_) return;
         SDL_SetRenderDrawColor(uiRen_, 0, 0, 0, 0);
         SDL_RenderClear(uiRen_);
-        drawScreen(*painter_, screen, threeD);
+        drawScreen(*painter_, screen, threeD,
+                   extrasFor(world, screen, threeD ? camera : std::nullopt, w, h));
         SDL_RenderFlush(uiRen_);
         gl_->drawOverlay(ui_->pixels, ui_->w, ui_->h);
     }
@@ -158,7 +188,7 @@ class GlSurface : public Surface {
     SDL_Window* win_;
     SDL_GLContext ctx_;
     std::unique_ptr<GlRenderer> gl_;
-    TTF_Font* font_;
+    std::string font_;
     SDL_Surface* ui_ = nullptr;
     SDL_Renderer* uiRen_ = nullptr;
     std::unique_ptr<Painter> painter_;
@@ -168,16 +198,14 @@ class GlSurface : public Surface {
 
 // An OpenGL 3.3 core context on a new window; null, with the reason in `why`, where the video
 // driver or the system's OpenGL cannot give one.
-std::unique_ptr<Surface> openGl(const WindowOptions& options, TTF_Font* font, SDL_Window*& win,
+std::unique_ptr<Surface> openGl(const WindowPlace& place, const std::string& font, SDL_Window*& win,
                                 std::string& why) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    win = SDL_CreateWindow("Tallowreach", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                           options.width, options.height,
-                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+    win = createWindow(place, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_GLContext ctx = win ? SDL_GL_CreateContext(win) : nullptr;
     if (!ctx) {
         why = SDL_GetError();
@@ -192,9 +220,9 @@ std::unique_ptr<Surface> openGl(const WindowOptions& options, TTF_Font* font, SD
     return std::make_unique<GlSurface>(win, ctx, std::move(gl), font);
 }
 
-std::unique_ptr<Surface> openFlat(const WindowOptions& options, TTF_Font* font, SDL_Window*& win) {
-    win = SDL_CreateWindow("Tallowreach", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                           options.width, options.height, SDL_WINDOW_RESIZABLE);
+std::unique_ptr<Surface> openFlat(const WindowPlace& place, const std::string& font,
+                                  SDL_Window*& win) {
+    win = createWindow(place, 0);
     SDL_Renderer* ren = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_PRESENTVSYNC) : nullptr;
     if (win && !ren) ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
     if (!ren) return nullptr;
@@ -235,25 +263,31 @@ int runWindow(World& world, const WindowOptions& options) {
         SDL_Quit();
         return 1;
     }
+    TTF_CloseFont(font);  // the painter opens the font at each size it needs
+    WindowPlace place{static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                      static_cast<int>(SDL_WINDOWPOS_CENTERED), options.width, options.height,
+                      false};
+    if (auto kept = loadWindowPlace(options.placeFile)) place = *kept;
+    place.fullscreen = place.fullscreen || options.fullscreen;
     SDL_Window* win = nullptr;
     std::string why;
-    std::unique_ptr<Surface> surface = openGl(options, font, win, why);
+    std::unique_ptr<Surface> surface = openGl(place, fontPath, win, why);
     if (!surface) {
         std::cout << "tallowreach: no OpenGL 3.3 here (" << why
                   << "); the window draws the menus and a flat map of the world\n";
         if (win) SDL_DestroyWindow(win);
-        surface = openFlat(options, font, win);
+        surface = openFlat(place, fontPath, win);
     }
     if (!surface) {
         std::cerr << "tallowreach: the window cannot start: " << SDL_GetError() << "\n";
         if (win) SDL_DestroyWindow(win);
-        TTF_CloseFont(font);
         TTF_Quit();
         SDL_Quit();
         return 1;
     }
     int status = 0;
     {
+        WindowHabits habits(win, place, options.placeFile);
         Screen screen;
         Gamepads pads;
         Sound sound(options.clipDir, world);
@@ -261,10 +295,14 @@ int runWindow(World& world, const WindowOptions& options) {
         for (int frame = 0; running && (options.maxFrames < 0 || frame < options.maxFrames);
              ++frame) {
             const Uint64 frameStart = SDL_GetTicks64();
+            if (options.clickAt && (frame == 2 || frame == 3))
+                pushClick(*options.clickAt, frame == 2);
             SDL_Event e;
             std::vector<std::string> taps;  // wheel notches: down for this frame, up after it
             while (SDL_PollEvent(&e)) {
+                if (habits.take(e, world)) continue;
                 const FedEvent fed = feedEvent(e, world.input(), taps, [&](glm::vec2 at) {
+                    if (habits.captured()) return false;
                     Button* b = screen.buttonAt(at.x, at.y);
                     if (b) b->click();
                     return b != nullptr;
@@ -272,9 +310,12 @@ int runWindow(World& world, const WindowOptions& options) {
                 if (fed.quit) running = false;
                 pads.feed(e, world.input(), taps);
             }
+            // The world's clock is the real one: each frame counts the time since the last,
+            // its physics in fixed steps, and a stall at most maximumDeltaTime (docs/window.md).
             world.step();
             sound.update(world);
             for (const auto& k : taps) world.input().release(k);
+            habits.afterFrame(world);
             // The game's own Quit (the main menu's quit panel) closes the window too.
             if (auto* app = world.system<Application>(); app && app->quitRequested())
                 running = false;
@@ -293,10 +334,10 @@ int runWindow(World& world, const WindowOptions& options) {
             const Uint64 spent = SDL_GetTicks64() - frameStart;
             if (spent < 16) SDL_Delay(static_cast<Uint32>(16 - spent));
         }
+        habits.save();
     }
     surface.reset();
     SDL_DestroyWindow(win);
-    TTF_CloseFont(font);
     TTF_Quit();
     SDL_Quit();
     return status;

@@ -5,6 +5,7 @@
 // flat map of the world. It adds no game rules: everything it shows comes from the UI model and
 // the scene (docs/window.md).
 
+#include <optional>
 #include <string>
 
 namespace tr {
@@ -22,6 +23,12 @@ struct WindowOptions {
     // Refuse SDL's display-less drivers (offscreen, dummy): a named display that cannot be
     // reached is no display. Off for smoke tests, which ask for the dummy driver on purpose.
     bool requireRealDisplay = true;
+    bool fullscreen = false;  // open filling the desktop (F11 switches back and forth)
+    // The window's last size and place (window_place.h); empty: neither read nor kept.
+    std::string placeFile;
+    // A left click at this window pixel, sent through the window's own events on the third
+    // frame (tests: a click on a button's centre presses it).
+    std::optional<std::pair<float, float>> clickAt;
 };
 
 // runWindow's status when no real display could be opened (requireRealDisplay).
