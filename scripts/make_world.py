@@ -43,6 +43,7 @@ NAV_MARGIN = 3.5
 NAV_AREAS = [
     ("NavTown", -280, 275, -190, 540),
     ("NavEast", 275, 540, -380, 470),
+    ("NavSouth", -20, 180, -475, -190),
 ]
 
 # Buildings: name, centre x, z, size x, height, size z, colour. A roof slab is laid on top.
@@ -61,10 +62,10 @@ BUILDINGS = [
     ("Jail", 26, 392, 12, 5, 12, STONE),
     # Front Street
     ("Stables", -80, 322, 26, 6, 16, RED_BARN),
-    ("Church", -90, 430, 14, 12, 22, WHITE),
-    ("ChurchTower", -90, 446, 6, 20, 6, WHITE),
-    ("Mill", 228, 430, 14, 10, 14, DARK_WOOD),
-    ("MillWheel", 244, 430, 2, 8, 8, WOOD),
+    ("Church", -170, 440, 14, 12, 22, WHITE),
+    ('ChurchTower', -170, 456, 6, 20, 6, WHITE),
+    ("Mill", 228, 470, 14, 10, 14, DARK_WOOD),
+    ("MillWheel", 244, 470, 2, 8, 8, WOOD),
     ("WidowHouse", 486, 452, 12, 6, 10, WHITE),
     # The railway's north station, at the end of Main Street
     ("NorthStationHouse", -24, 520, 20, 7, 10, ADOBE),
@@ -80,8 +81,8 @@ BUILDINGS = [
     ("VavezazHouse", -250, 160, 16, 8, 14, BRICK),
     ("VavezazShed", -272, 182, 8, 4, 8, DARK_WOOD),
     # A farm south-east, the friend's cabin north-east over the river
-    ("FarmHouse", 150, -130, 12, 6, 10, WOOD),
-    ("FarmBarn", 172, -150, 12, 8, 14, RED_BARN),
+    ("FarmHouse", 165, -386, 12, 6, 10, WOOD),
+    ("FarmBarn", 165, -408, 12, 8, 14, RED_BARN),
     ("FriendCabin", 420, 300, 10, 5, 8, DARK_WOOD),
 ]
 
@@ -91,7 +92,7 @@ HILLS = [
     ("SouthWestButte", -300, -180, 60, 12, 70),
     ("NorthRidge", -200, 520, 90, 10, 30),
     ("EastMesa", 400, 40, 50, 14, 60),
-    ("SouthRocks", 60, -330, 40, 7, 30),
+    ("SouthRocks", -80, -330, 40, 7, 30),
 ]
 
 # Roads: flat strips (x0, z0, x1, z1, width); each is axis-aligned.
@@ -105,9 +106,10 @@ ROADS = [
     ("SouthTrail", 0, -50, 0, -440, 8),
     ("StationSpur", 0, -440, 150, -440, 8),
     ("VavezazLane", -250, 296, -250, 170, 8),
-    ("FarmLane", 0, -130, 140, -130, 6),
-    ("MillLane", 130, 296, 130, 430, 6),
-    ("MillYard", 130, 430, 220, 430, 6),
+    ("FarmLane", 0, -374, 150, -374, 6),
+    ("MillLane", 130, 296, 130, 470, 6),
+    ("MillYard", 130, 470, 220, 470, 6),
+    ("ChurchLane", -170, 296, -170, 428, 6),
     ("WidowLane", 420, 290, 420, 440, 6),
     ("WidowYard", 420, 440, 486, 440, 6),
 ]
@@ -267,9 +269,9 @@ PLACES = {
     "VavezazDoor": (-250, 148),
     "FriendCabin": (420, 290),
     "WidowDoor": (486, 440),
-    "MillDoor": (214, 430),
-    "ChurchDoor": (-90, 416),
-    "FarmYard": (140, -124),
+    "MillDoor": (214, 470),
+    "ChurchDoor": (-170, 426),
+    "FarmYard": (150, -374),
     "StablesCorral": (-80, 360),
     "HomeYard": (0, 0),
     "HomeGate": (0, 150),
@@ -291,6 +293,9 @@ LEVELS = {
                          "Cactus1": (60, 296), "Cactus2": (-40, 296)},
     # Level 13, 280 s: Mr. Vavezaz's home, then the gold to his friend over the river.
     "SimulationLevel6": {"Vavezaz": "VavezazDoor", "Friend": "FriendCabin"},
+    # Level 15, no limit: Mr. Vavezaz's home, his mad horse loose on the south-west plain.
+    "SimulationLevel7": {"VavezazHome": "VavezazDoor", "BackHome": "VavezazDoor",
+                         "MadHorse": (-180, -60)},
     # Level 16, 300 s: the farm, the forge, the north station.
     "SimulationLevel8": {"Deliveries/Farm": "FarmYard", "Deliveries/Forge": "ForgeDoor",
                          "Deliveries/Station": "NorthStation", "Cactus": (0, -90)},
@@ -301,6 +306,9 @@ LEVELS = {
     # Level 19, 330 s: both stations, then Mr. Carter.
     "SimulationLevel11": {"Stations/NorthStation": "NorthStation",
                           "Stations/SouthStation": "SouthStation", "Carter": "CarterYard"},
+    # Level 20, 270 s: Mr. Carter at his ranch; his two mad horses on the plains round it.
+    "SimulationLevel12": {"Carter": "CarterYard", "Ranch": "CarterYard",
+                          "Horses/HorseA": (380, -150), "Horses/HorseB": (540, -170)},
 }
 
 
