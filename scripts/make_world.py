@@ -46,6 +46,9 @@ NAV_AREAS = [
     ("NavSouth", -20, 180, -475, -190),
 ]
 
+# The stretch of Main Street (z range) whose buildings get false fronts and porches.
+MAIN_STREET_FRONTS = (200, 410)
+
 # Buildings: name, centre x, z, size x, height, size z, colour. A roof slab is laid on top.
 BUILDINGS = [
     # Main Street, west side (doors face east)
@@ -98,6 +101,8 @@ HILLS = [
 # Roads: flat strips (x0, z0, x1, z1, width); each is axis-aligned.
 ROADS = [
     ("MainStreet", 0, 145, 0, 510, 16),
+    ("BoardwalkWest", -15.5, 220, -15.5, 398, 3),
+    ("BoardwalkEast", 15.5, 220, 15.5, 398, 3),
     ("FrontStreet", -250, 296, 252, 296, 12),
     ("RiverRoad", 200, 296, 200, -40, 10),
     ("EastRoad", 200, -40, 470, -40, 10),
@@ -188,6 +193,15 @@ def building(name, x, z, sx, h, sz, color):
     o = solid(name, x, z, sx, h, sz, color)
     o["children"] = [{"name": "Roof", "position": [0, h / 2 + 0.25, 0],
                       "components": [collider([sx + 1.2, 0.5, sz + 1.2]), hint(ROOF)]}]
+    if abs(x) < 40 and MAIN_STREET_FRONTS[0] < z < MAIN_STREET_FRONTS[1]:
+        # A false front on the street side, taller than the roof, the way the town's shops
+        # show themselves to Main Street, and a porch roof over the boardwalk.
+        face = -1 if x > 0 else 1
+        fx = face * (sx / 2 + 0.2)
+        o["children"].append({"name": "FalseFront", "position": [fx, 1.25, 0],
+                              "components": [collider([0.4, h + 2.5, sz]), hint(color)]})
+        o["children"].append({"name": "Porch", "position": [fx + face * 1.8, h / 2 - 1.6, 0],
+                              "components": [collider([3.6, 0.2, sz]), hint(ROOF)]})
     return o
 
 
