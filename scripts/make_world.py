@@ -42,7 +42,9 @@ NAV_MARGIN = 3.5
 # them: the mesh is built each time the scene loads, and its cost grows with its area.
 NAV_AREAS = [
     ("NavTown", -280, 275, -190, 540),
-    ("NavEast", 275, 540, -380, 470),
+    ("NavEastRoad", 275, 540, -70, -10),
+    ("NavCarter", 360, 540, -380, -70),
+    ("NavFriendTrail", 390, 510, -10, 470),
     ("NavSouth", -20, 180, -475, -190),
 ]
 
