@@ -181,12 +181,10 @@ def solid(name, x, z, sx, h, sz, color, y=0.0, margin=NAV_MARGIN):
 
 def flat(name, x0, z0, x1, z1, width, color, y=0.02):
     """A strip laid on the ground: a thin trigger, drawn, ridden over, never in the way."""
-    sx = abs(x1 - x0) + (width if z0 != z1 or x0 == x1 else 0)
-    sz = abs(z1 - z0) + (width if x0 != x1 or z0 == z1 else 0)
-    if x0 == x1:
-        sx = width
-    if z0 == z1:
-        sz = width
+    # Axis-aligned, `width` across; it runs half a width past each end, so strips that meet
+    # at a corner join up.
+    sx = abs(x1 - x0) + width
+    sz = abs(z1 - z0) + width
     return {"name": name, "position": [(x0 + x1) / 2, y, (z0 + z1) / 2],
             "components": [collider([sx, 0.04, sz], trigger=True), hint(color)]}
 
