@@ -19,6 +19,7 @@
 #include "platform/input.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/world.h"
+#include "platform/navigation/navigation.h"
 #include "platform/packages/horse_controller.h"
 #include "platform/packages/rider_controller.h"
 #include "platform/physics/collider.h"
@@ -278,9 +279,11 @@ bool Playthrough::levelOver() const {
     return world_.find("LevelClearedMenu") || world_.find("LevelFailedMenu");
 }
 
-// Rides the horse to `gate` the way a rider does, with the keys: straight at it, around the
-// hazards (the death zones) in the way, until the gate has taken the horse (it hides itself)
-// or the level has ended. The horse stands still at the end, so the next ride starts fresh.
+// Rides the horse to `gate` the way a rider does, with the keys: along the navigation mesh's
+// path round the buildings, fences and the river (straight at it where there is no mesh),
+// around the hazards (the death zones) on each stretch, until the gate has taken the horse (it
+// hides itself) or the level has ended. The horse stands still at the end, so the next ride
+// starts fresh.
 bool Playthrough::rideTo(SceneObject& horse, SceneObject& gate, const std::string& name) {
     constexpr float kWaypointRadius = 3;  // metres: near enough to a detour point to go on
     auto* controller = horse.getComponent<HorseController>();
@@ -289,7 +292,7 @@ bool Playthrough::rideTo(SceneObject& horse, SceneObject& gate, const std::strin
         return fail("ride to " + name, "the horse does not answer the keys (no one rides it)");
     Ref<SceneObject> gateRef(&gate);
     const std::vector<glm::vec3> path =
-        pathAround(horse.transform().position(), gate.transform().position());
+        routeTo(horse.transform().position(), gate.transform().position());
     KeyRider keys(world_.input());
     bool ok = true;
     for (size_t i = 0; i < path.size() && ok; ++i) {
@@ -309,6 +312,23 @@ bool Playthrough::rideTo(SceneObject& horse, SceneObject& gate, const std::strin
     }
     keys.letGo();
     return ok;
+}
+
+std::vector<glm::vec3> Playthrough::routeTo(const glm::vec3& from, const glm::vec3& to) const {
+    // The mesh's corners are the turns round what stands in the way; the hazards are not in
+    // the mesh (a level brings them after it was built), so each stretch goes round them.
+    std::vector<glm::vec3> corners;
+    if (auto* nav = world_.system<Navigation>(); nav && nav->isBuilt())
+        if (auto found = nav->calculatePath(from, to); found && found->corners.size() > 1)
+            corners.assign(found->corners.begin() + 1, found->corners.end() - 1);
+    corners.push_back(to);
+    std::vector<glm::vec3> path;
+    glm::vec3 here = from;
+    for (const glm::vec3& corner : corners) {
+        for (const glm::vec3& p : pathAround(here, corner)) path.push_back(p);
+        here = corner;
+    }
+    return path;
 }
 
 std::vector<glm::vec3> Playthrough::pathAround(const glm::vec3& from, const glm::vec3& to) const {

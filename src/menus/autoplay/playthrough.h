@@ -55,6 +55,9 @@ class Playthrough {
     bool playTutorial();
     bool levelOver() const;
     bool rideTo(SceneObject& horse, SceneObject& gate, const std::string& name);
+    // The waypoints from `from` to `to`: the navigation mesh's corners, each stretch round the
+    // hazards; `to` last.
+    std::vector<glm::vec3> routeTo(const glm::vec3& from, const glm::vec3& to) const;
     // Waypoints from `from` to `to` that keep clear of the level's hazards; ends with `to`.
     std::vector<glm::vec3> pathAround(const glm::vec3& from, const glm::vec3& to) const;
 
