@@ -167,9 +167,14 @@ bool RiderController::mountHorse(HorseController& h) {
     }
     // Seated, the rider's own colliders must not shove the horse he sits on.
     triggers_.clear();
+    // Nor are they a pair with it at all: his capsule sits inside the horse's, an overlap the
+    // physics would test every step for nothing. A shot finds him by its ray all the same.
+    auto* physics = world().system<PhysicsWorld>();
+    horseBody_ = seatObject.getComponent<RigidBody>();
     for (Collider* c : object().getComponents<Collider>()) {
         triggers_.emplace_back(c, c->isTrigger);
         c->setTrigger(true);
+        if (physics && horseBody_) physics->ignoreCollision(*c, *horseBody_);
     }
     horse = &seatObject;
     seat_ = seat;
@@ -206,9 +211,15 @@ bool RiderController::Dismount() {
 void RiderController::standUp() {
     seated_ = false;
     hasYaw_ = false;
+    auto* physics = world().system<PhysicsWorld>();
+    RigidBody* horseBody = horseBody_.get();
     for (auto& [c, trigger] : triggers_)
-        if (Collider* col = c.get()) col->setTrigger(trigger);
+        if (Collider* col = c.get()) {
+            col->setTrigger(trigger);
+            if (physics && horseBody) physics->ignoreCollision(*col, *horseBody, false);
+        }
     triggers_.clear();
+    horseBody_.reset();
     if (RigidBody* b = body()) {
         b->setKinematic(wasKinematic_);
         b->stop();
@@ -391,6 +402,12 @@ void RiderController::onUpdate() {
 
 void RiderController::readKeys() {
     const Input& in = world().input();
+    // Most frames nothing was pressed: the aim's release is all there is to look for.
+    if (!in.anyKeyDown()) {
+        if ((in.keyUp("K") || in.keyUp("MouseRight")) && !in.key("K") && !in.key("MouseRight"))
+            SetAiming(false);
+        return;
+    }
     if (in.keyDown("E")) ToggleMount();
     if (in.keyDown("Tab")) ToggleLockOn();
     if (in.keyDown("Q")) SwitchSwordHand();

@@ -174,6 +174,7 @@ class RiderController : public Component {
     // Saved at mount, given back at dismount.
     bool wasKinematic_ = false;
     std::vector<std::pair<Ref<Collider>, bool>> triggers_;
+    Ref<RigidBody> horseBody_;  // the body his colliders make no pair with while seated
     std::vector<std::pair<int, std::function<void(const DamageRecord&)>>> listeners_;
     int nextListener_ = 1;
 };

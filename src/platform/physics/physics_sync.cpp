@@ -137,7 +137,8 @@ void Impl::placeColliders() {
         ColliderRec& r = *rp;
         BodyRec* body = bodyFor(*r.comp);
         const bool trigger = r.comp->isTrigger;
-        if (r.attached && r.body == body && r.trigger == trigger) continue;
+        if (r.attached && r.body == body && r.trigger == trigger && !r.replace) continue;
+        r.replace = false;
         // A collider that changes what it is starts afresh: its overlaps begin again.
         forgetPairs(r);
         unplace(r);
@@ -240,6 +241,13 @@ void Impl::applyBodyKey(BodyRec& b) {
     }
     rb.setLinearFactor(btVector3(k.freeze[0] ? 0 : 1, k.freeze[1] ? 0 : 1, k.freeze[2] ? 0 : 1));
     rb.setAngularFactor(btVector3(k.freeze[3] ? 0 : 1, k.freeze[4] ? 0 : 1, k.freeze[5] ? 0 : 1));
+    // A body that may turn about one axis only (a horse keeping upright) has no gyroscopic
+    // force to speak of; Bullet's term for it is costly, so only free tumblers get it.
+    const bool tumbles = (k.freeze[3] ? 0 : 1) + (k.freeze[4] ? 0 : 1) + (k.freeze[5] ? 0 : 1) > 1;
+    if (tumbles)
+        rb.setFlags(rb.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    else
+        rb.setFlags(rb.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     b.key = k;
     b.keyed = true;
 }
