@@ -382,6 +382,7 @@ struct Impl {
     void addBody(RigidBody& b);
     void removeBody(RigidBody& b);
     void ignore(ColliderRec& r, BodyRec* body);
+    void joinWorld(BodyRec& b);
     void ignoreCollision(Collider& c, RigidBody& b, bool on);
     bool ignoresCollision(const Collider& c, const RigidBody& b) const;
     void addHinge(HingeJoint& h);

@@ -112,8 +112,10 @@ void Impl::addOwnObject(ColliderRec& r) {
         r.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o->setCollisionFlags(flags);
-    // Static objects sleep: Bullet leaves their bounds alone until we move them.
-    o->forceActivationState(r.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    // They all sleep: Bullet leaves their bounds alone and we refresh them when their object
+    // moves (a trigger carried by a body included). Trigger pairs are tested before Bullet
+    // asks whether either side is awake.
+    o->forceActivationState(ISLAND_SLEEPING);
     setUserOwner(*o, r.owner);
     r.synced.read(r.comp->transform());
     o->setWorldTransform(colliderWorld(r, r.synced.pose));
@@ -326,6 +328,8 @@ void Impl::resolveHinges() {
             continue;
         }
         h.complained = false;
+        joinWorld(*a);
+        if (b) joinWorld(*b);
         glm::vec3 axis = glm::length(j.axis) > 1e-6f ? glm::normalize(j.axis) : glm::vec3(1, 0, 0);
         btVector3 pivotA = bt(j.anchor * j.transform().lossyScale());
         btVector3 axisA = bt(axis);
@@ -371,14 +375,26 @@ void Impl::prepare() {
         if (!b.compoundDirty) syncParts(b);
         if (b.compoundDirty) rebuildCompound(b);
         applyBodyKey(b);
-        if (!b.inWorld) {
-            dynamics.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter,
-                                  btBroadphaseProxy::AllFilter);
-            b.inWorld = true;
+        // A kinematic body with no solid part (a seated rider's: his colliders are triggers of
+        // their own) has nothing to collide or solve; kept out of Bullet's world it costs no
+        // refiling in the broadphase as it moves. Its velocity is worked out before the step.
+        const bool shapeless = b.key.kinematic && b.parts.empty() && b.hinges.empty();
+        if (!b.inWorld && !shapeless) {
+            joinWorld(b);
+        } else if (b.inWorld && shapeless) {
+            dynamics.removeRigidBody(b.body.get());
+            b.inWorld = false;
         }
         syncBody(b);
     }
     resolveHinges();
+}
+
+void Impl::joinWorld(BodyRec& b) {
+    if (b.inWorld) return;
+    dynamics.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter,
+                          btBroadphaseProxy::AllFilter);
+    b.inWorld = true;
 }
 
 void Impl::beforeStep(float dt) {
@@ -386,6 +402,8 @@ void Impl::beforeStep(float dt) {
         BodyRec& b = *bp;
         RigidBody& c = *b.comp;
         btRigidBody& rb = *b.body;
+        // What Bullet does for the kinematic bodies in its world: the velocity from the sweep.
+        if (!b.inWorld && b.key.kinematic) rb.saveKinematicState(dt);
         if (!b.key.kinematic) {
             const glm::vec3 zero(0);
             bool pushed = c.force_ != zero || c.torque_ != zero || c.impulse_ != zero ||
