@@ -102,6 +102,13 @@ float approach(float v, float target, float up, float down, float dt) {
     return std::max(v - rate, target);
 }
 
+// An angle brought into [-pi, pi].
+float wrapAngle(float a) {
+    while (a > kPi) a -= 2 * kPi;
+    while (a < -kPi) a += 2 * kPi;
+    return a;
+}
+
 // Heading (unit, in the ground plane) of a rotation.
 glm::vec3 flatForward(const Transform& t) {
     glm::vec3 f = t.forward();
@@ -328,16 +335,15 @@ void HorseController::onFixedUpdate() {
     // outside (the level placing the horse) is taken over.
     const float seen = std::atan2(fwd.x, fwd.z);
     float d = seen - yaw_;
-    d = std::atan2(std::sin(d), std::cos(d));
+    d = wrapAngle(d);
     if (!hasYaw_ || std::abs(d) > 0.03f) yaw_ = seen;
     hasYaw_ = true;
-    yaw_ += yawRate * dt;
+    yaw_ = wrapAngle(yaw_ + yawRate * dt);  // kept small: a horse circles for hours
     // A turning body turns itself onto the heading over the step, by a spin that also takes
     // back what contacts twisted it: a pose written each step would cost the body a second
     // move in the physics. Going straight, a twist is set right by the pose (a spin would
     // drag the feet sideways), as is every turn of a body frozen about y.
-    float miss = yaw_ - seen;
-    miss = std::atan2(std::sin(miss), std::cos(miss));
+    const float miss = wrapAngle(yaw_ - seen);
     float turnRate = 0;  // rad/s about y over this step
     if (yawRate == 0 || b->freezeRotationY) {
         if (miss != 0) transform().setRotation(glm::angleAxis(yaw_, glm::vec3(0, 1, 0)));

@@ -179,6 +179,7 @@ bool RiderController::mountHorse(HorseController& h) {
     horse = &seatObject;
     seat_ = seat;
     seated_ = true;
+    followed_ = false;
     followSeat();
     speed_ = 0;
     h.playerInput = playerInput;
@@ -245,9 +246,16 @@ void RiderController::drive(float forward, float turn, bool run) {
 void RiderController::followSeat() {
     SceneObject* seat = seat_.get();
     if (!seat || dead()) return;
+    // Neither the saddle nor he moved since he was set in it: nothing to write (each write
+    // costs his colliders a move in the physics).
+    const uint64_t seatAt = seat->transform().worldVersion();
+    if (followed_ && seatAt == seatVersion_ && transform().worldVersion() == ownVersion_) return;
     const glm::vec3 fwd = flatForward(seat->transform());
     transform().setPositionAndRotation(
         seat->transform().position(), glm::angleAxis(std::atan2(fwd.x, fwd.z), glm::vec3(0, 1, 0)));
+    followed_ = true;
+    seatVersion_ = seatAt;
+    ownVersion_ = transform().worldVersion();
 }
 
 void RiderController::onLateUpdate() {
@@ -263,6 +271,8 @@ void RiderController::onFixedUpdate() {
     }
     if (seated_) standUp();  // the horse was destroyed under him: he stands where he was
     if (dead()) return;
+    // Nobody drives this rider and he is still: he stands, or his body is the physics' alone.
+    if (!commanded && !playerInput && speed_ == 0 && fallSpeed_ == 0) return;
     RigidBody* b = body();
     // The game holds a rider still by freezing his body where it is.
     if (b && b->freezePositionX && b->freezePositionY && b->freezePositionZ) return;
