@@ -178,7 +178,8 @@ class RiderController : public Component {
     Ref<RigidBody> horseBody_;
     // The saddle's and his own world versions when he was last set in it.
     bool followed_ = false;
-    uint64_t seatVersion_ = 0, ownVersion_ = 0;  // the body his colliders make no pair with while seated
+    uint64_t seatVersion_ = 0,
+             ownVersion_ = 0;  // the body his colliders make no pair with while seated
     std::vector<std::pair<int, std::function<void(const DamageRecord&)>>> listeners_;
     int nextListener_ = 1;
 };
