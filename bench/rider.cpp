@@ -42,8 +42,11 @@ Pair addPair(tr::World& world, int i, glm::vec3 at, bool physics) {
         hb->mass = 450;
         hb->freezeRotationX = hb->freezeRotationZ = true;
         auto* box = h->addComponent<tr::BoxCollider>();
-        box->size = {1.2f, 2, 2.4f};
-        box->center = {0, 1, 0};
+        box->size = {1.2f, 1.5f, 2.4f};
+        box->center = {0, 1.25f, 0};
+        auto* feet = h->addComponent<tr::SphereCollider>();
+        feet->radius = 0.5f;
+        feet->center = {0, 0.5f, 0};
     }
     world.createObject("Saddle", h)->transform().setLocalPosition({0, 1.4f, 0});
     auto* horse = h->addComponent<tr::HorseController>();

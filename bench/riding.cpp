@@ -35,8 +35,11 @@ tr::HorseController* addHorse(tr::World& world, const std::string& name, glm::ve
     body->mass = 450;
     body->freezeRotationX = body->freezeRotationZ = true;
     auto* box = o->addComponent<tr::BoxCollider>();
-    box->size = {1.2f, 2, 2.4f};
-    box->center = {0, 1, 0};
+    box->size = {1.2f, 1.5f, 2.4f};
+    box->center = {0, 1.25f, 0};
+    auto* feet = o->addComponent<tr::SphereCollider>();
+    feet->radius = 0.5f;
+    feet->center = {0, 0.5f, 0};
     return o->addComponent<tr::HorseController>();
 }
 

@@ -102,6 +102,13 @@ float approach(float v, float target, float up, float down, float dt) {
     return std::max(v - rate, target);
 }
 
+// An angle brought into [-pi, pi].
+float wrapAngle(float a) {
+    while (a > kPi) a -= 2 * kPi;
+    while (a < -kPi) a += 2 * kPi;
+    return a;
+}
+
 // Heading (unit, in the ground plane) of a rotation.
 glm::vec3 flatForward(const Transform& t) {
     glm::vec3 f = t.forward();
@@ -257,9 +264,11 @@ void HorseController::onUpdate() {
     // Key edges live for one frame, so presses are read here; held keys are read each step.
     if (!playerInput || dead()) return;
     const Input& in = world().input();
-    if (in.keyDown("W") || in.keyDown("Up")) faster();
-    if (in.keyDown("S") || in.keyDown("Down")) slower();
-    if (in.keyDown("Space")) jump();
+    if (in.anyKeyDown()) {
+        if (in.keyDown("W") || in.keyDown("Up")) faster();
+        if (in.keyDown("S") || in.keyDown("Down")) slower();
+        if (in.keyDown("Space")) jump();
+    }
     // Either Shift key sprints (the names the window and the console share); "Shift" is kept as
     // a short name for scripts. The sprint follows whether one is held, so a tap within one frame
     // changes nothing.
@@ -326,19 +335,29 @@ void HorseController::onFixedUpdate() {
     // outside (the level placing the horse) is taken over.
     const float seen = std::atan2(fwd.x, fwd.z);
     float d = seen - yaw_;
-    d = std::atan2(std::sin(d), std::cos(d));
+    d = wrapAngle(d);
     if (!hasYaw_ || std::abs(d) > 0.03f) yaw_ = seen;
     hasYaw_ = true;
-    yaw_ += yawRate * dt;
-    // Written only when it changes: each write costs the body a resync with the physics.
-    if (yawRate != 0 || d != 0) transform().setRotation(glm::angleAxis(yaw_, glm::vec3(0, 1, 0)));
+    yaw_ = wrapAngle(yaw_ + yawRate * dt);  // kept small: a horse circles for hours
+    // A turning body turns itself onto the heading over the step, by a spin that also takes
+    // back what contacts twisted it: a pose written each step would cost the body a second
+    // move in the physics. Going straight, a twist is set right by the pose (a spin would
+    // drag the feet sideways), as is every turn of a body frozen about y.
+    const float miss = wrapAngle(yaw_ - seen);
+    float turnRate = 0;  // rad/s about y over this step
+    if (yawRate == 0 || b->freezeRotationY) {
+        if (miss != 0) transform().setRotation(glm::angleAxis(yaw_, glm::vec3(0, 1, 0)));
+    } else {
+        // The physics' angular drag would take a little off the spin: given back beforehand.
+        turnRate = miss / dt * (1 + std::max(0.0f, b->angularDrag) * dt);
+    }
     const glm::vec3 heading(std::sin(yaw_), 0, std::cos(yaw_));
     glm::vec3 vel = b->velocity();
     if (inAir_ && vel.y <= 0.1f && grounded()) inAir_ = false;
     vel.x = heading.x * v;
     vel.z = heading.z * v;
     b->setVelocity(vel);
-    b->setAngularVelocity({0, 0, 0});
+    b->setAngularVelocity({0, turnRate, 0});
     if (jumpAsked_) {
         jumpAsked_ = false;
         if (!inAir_ && grounded()) {

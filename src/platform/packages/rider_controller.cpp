@@ -167,13 +167,19 @@ bool RiderController::mountHorse(HorseController& h) {
     }
     // Seated, the rider's own colliders must not shove the horse he sits on.
     triggers_.clear();
+    // Nor are they a pair with it at all: his capsule sits inside the horse's, an overlap the
+    // physics would test every step for nothing. A shot finds him by its ray all the same.
+    auto* physics = world().system<PhysicsWorld>();
+    horseBody_ = seatObject.getComponent<RigidBody>();
     for (Collider* c : object().getComponents<Collider>()) {
         triggers_.emplace_back(c, c->isTrigger);
         c->setTrigger(true);
+        if (physics && horseBody_) physics->ignoreCollision(*c, *horseBody_);
     }
     horse = &seatObject;
     seat_ = seat;
     seated_ = true;
+    followed_ = false;
     followSeat();
     speed_ = 0;
     h.playerInput = playerInput;
@@ -206,9 +212,15 @@ bool RiderController::Dismount() {
 void RiderController::standUp() {
     seated_ = false;
     hasYaw_ = false;
+    auto* physics = world().system<PhysicsWorld>();
+    RigidBody* horseBody = horseBody_.get();
     for (auto& [c, trigger] : triggers_)
-        if (Collider* col = c.get()) col->setTrigger(trigger);
+        if (Collider* col = c.get()) {
+            col->setTrigger(trigger);
+            if (physics && horseBody) physics->ignoreCollision(*col, *horseBody, false);
+        }
     triggers_.clear();
+    horseBody_.reset();
     if (RigidBody* b = body()) {
         b->setKinematic(wasKinematic_);
         b->stop();
@@ -234,9 +246,16 @@ void RiderController::drive(float forward, float turn, bool run) {
 void RiderController::followSeat() {
     SceneObject* seat = seat_.get();
     if (!seat || dead()) return;
+    // Neither the saddle nor he moved since he was set in it: nothing to write (each write
+    // costs his colliders a move in the physics).
+    const uint64_t seatAt = seat->transform().worldVersion();
+    if (followed_ && seatAt == seatVersion_ && transform().worldVersion() == ownVersion_) return;
     const glm::vec3 fwd = flatForward(seat->transform());
     transform().setPositionAndRotation(
         seat->transform().position(), glm::angleAxis(std::atan2(fwd.x, fwd.z), glm::vec3(0, 1, 0)));
+    followed_ = true;
+    seatVersion_ = seatAt;
+    ownVersion_ = transform().worldVersion();
 }
 
 void RiderController::onLateUpdate() {
@@ -252,6 +271,8 @@ void RiderController::onFixedUpdate() {
     }
     if (seated_) standUp();  // the horse was destroyed under him: he stands where he was
     if (dead()) return;
+    // Nobody drives this rider and he is still: he stands, or his body is the physics' alone.
+    if (!commanded && !playerInput && speed_ == 0 && fallSpeed_ == 0) return;
     RigidBody* b = body();
     // The game holds a rider still by freezing his body where it is.
     if (b && b->freezePositionX && b->freezePositionY && b->freezePositionZ) return;
@@ -391,6 +412,12 @@ void RiderController::onUpdate() {
 
 void RiderController::readKeys() {
     const Input& in = world().input();
+    // Most frames nothing was pressed: the aim's release is all there is to look for.
+    if (!in.anyKeyDown()) {
+        if ((in.keyUp("K") || in.keyUp("MouseRight")) && !in.key("K") && !in.key("MouseRight"))
+            SetAiming(false);
+        return;
+    }
     if (in.keyDown("E")) ToggleMount();
     if (in.keyDown("Tab")) ToggleLockOn();
     if (in.keyDown("Q")) SwitchSwordHand();

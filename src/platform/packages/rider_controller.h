@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -174,6 +175,11 @@ class RiderController : public Component {
     // Saved at mount, given back at dismount.
     bool wasKinematic_ = false;
     std::vector<std::pair<Ref<Collider>, bool>> triggers_;
+    Ref<RigidBody> horseBody_;
+    // The saddle's and his own world versions when he was last set in it.
+    bool followed_ = false;
+    uint64_t seatVersion_ = 0,
+             ownVersion_ = 0;  // the body his colliders make no pair with while seated
     std::vector<std::pair<int, std::function<void(const DamageRecord&)>>> listeners_;
     int nextListener_ = 1;
 };

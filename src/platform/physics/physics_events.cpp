@@ -45,6 +45,10 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     BodyRec* b0 = bodyOf(*w0);
     BodyRec* b1 = bodyOf(*w1);
     if (b0 && b0 == b1) return false;  // two parts of one body
+    // A collider told to ignore a body (a seated rider's, his horse).
+    if ((w0->collider && w0->collider->ignored && w0->collider->ignored == b1) ||
+        (w1->collider && w1->collider->ignored && w1->collider->ignored == b0))
+        return false;
     // Trigger events need a rigid body (kinematic counts) on at least one side; contacts need
     // a dynamic body on at least one side.
     if (isTrigger(*w0) || isTrigger(*w1)) return b0 || b1;

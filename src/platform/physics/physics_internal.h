@@ -3,6 +3,7 @@
 // that tie them together. Nothing outside src/platform/physics includes this.
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -126,6 +127,8 @@ struct ColliderRec {
     ColliderRec* next = nullptr;  // in the list of leaving ones, then of spare ones
     size_t memberSlot = 0;        // place in its body's members, while it has a body
     size_t index = 0;             // place in Impl::colliders
+    BodyRec* ignored = nullptr;   // the body it makes no pair with (a rider's own horse)
+    bool replace = false;         // to be placed afresh at the next placement
 };
 
 // The parameters of a body as last applied to Bullet.
@@ -148,7 +151,8 @@ struct BodyRec {
     std::vector<ColliderRec*> parts;
     // Every collider that moves with it: its parts and the triggers of its own that it carries.
     std::vector<ColliderRec*> members;
-    std::vector<HingeRec*> hinges;  // the hinges joined to it, on either side
+    std::vector<HingeRec*> hinges;        // the hinges joined to it, on either side
+    std::vector<ColliderRec*> ignoredBy;  // the colliders that make no pair with it
     bool inWorld = false;
     bool compoundDirty = true;
     bool keyed = false;
@@ -331,6 +335,9 @@ struct Impl {
 
     World& world;
     btDefaultCollisionConfiguration config;
+    // A sphere on a box (a horse's feet on the ground) gets Bullet's exact sphere-box test
+    // rather than the general convex one: one point, no iterations.
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
     Dispatcher dispatcher{&config, *this};
     PairCache pairCache;
     btDbvtBroadphase broadphase{&pairCache};
@@ -374,6 +381,10 @@ struct Impl {
     void removeCollider(Collider& c);
     void addBody(RigidBody& b);
     void removeBody(RigidBody& b);
+    void ignore(ColliderRec& r, BodyRec* body);
+    void joinWorld(BodyRec& b);
+    void ignoreCollision(Collider& c, RigidBody& b, bool on);
+    bool ignoresCollision(const Collider& c, const RigidBody& b) const;
     void addHinge(HingeJoint& h);
     void removeHinge(HingeJoint& h);
     void flush();

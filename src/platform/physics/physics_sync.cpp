@@ -112,8 +112,10 @@ void Impl::addOwnObject(ColliderRec& r) {
         r.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o->setCollisionFlags(flags);
-    // Static objects sleep: Bullet leaves their bounds alone until we move them.
-    o->forceActivationState(r.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    // They all sleep: Bullet leaves their bounds alone and we refresh them when their object
+    // moves (a trigger carried by a body included). Trigger pairs are tested before Bullet
+    // asks whether either side is awake.
+    o->forceActivationState(ISLAND_SLEEPING);
     setUserOwner(*o, r.owner);
     r.synced.read(r.comp->transform());
     o->setWorldTransform(colliderWorld(r, r.synced.pose));
@@ -137,7 +139,8 @@ void Impl::placeColliders() {
         ColliderRec& r = *rp;
         BodyRec* body = bodyFor(*r.comp);
         const bool trigger = r.comp->isTrigger;
-        if (r.attached && r.body == body && r.trigger == trigger) continue;
+        if (r.attached && r.body == body && r.trigger == trigger && !r.replace) continue;
+        r.replace = false;
         // A collider that changes what it is starts afresh: its overlaps begin again.
         forgetPairs(r);
         unplace(r);
@@ -240,6 +243,13 @@ void Impl::applyBodyKey(BodyRec& b) {
     }
     rb.setLinearFactor(btVector3(k.freeze[0] ? 0 : 1, k.freeze[1] ? 0 : 1, k.freeze[2] ? 0 : 1));
     rb.setAngularFactor(btVector3(k.freeze[3] ? 0 : 1, k.freeze[4] ? 0 : 1, k.freeze[5] ? 0 : 1));
+    // A body that may turn about one axis only (a horse keeping upright) has no gyroscopic
+    // force to speak of; Bullet's term for it is costly, so only free tumblers get it.
+    const bool tumbles = (k.freeze[3] ? 0 : 1) + (k.freeze[4] ? 0 : 1) + (k.freeze[5] ? 0 : 1) > 1;
+    if (tumbles)
+        rb.setFlags(rb.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    else
+        rb.setFlags(rb.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     b.key = k;
     b.keyed = true;
 }
@@ -318,6 +328,8 @@ void Impl::resolveHinges() {
             continue;
         }
         h.complained = false;
+        joinWorld(*a);
+        if (b) joinWorld(*b);
         glm::vec3 axis = glm::length(j.axis) > 1e-6f ? glm::normalize(j.axis) : glm::vec3(1, 0, 0);
         btVector3 pivotA = bt(j.anchor * j.transform().lossyScale());
         btVector3 axisA = bt(axis);
@@ -363,14 +375,26 @@ void Impl::prepare() {
         if (!b.compoundDirty) syncParts(b);
         if (b.compoundDirty) rebuildCompound(b);
         applyBodyKey(b);
-        if (!b.inWorld) {
-            dynamics.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter,
-                                  btBroadphaseProxy::AllFilter);
-            b.inWorld = true;
+        // A kinematic body with no solid part (a seated rider's: his colliders are triggers of
+        // their own) has nothing to collide or solve; kept out of Bullet's world it costs no
+        // refiling in the broadphase as it moves. Its velocity is worked out before the step.
+        const bool shapeless = b.key.kinematic && b.parts.empty() && b.hinges.empty();
+        if (!b.inWorld && !shapeless) {
+            joinWorld(b);
+        } else if (b.inWorld && shapeless) {
+            dynamics.removeRigidBody(b.body.get());
+            b.inWorld = false;
         }
         syncBody(b);
     }
     resolveHinges();
+}
+
+void Impl::joinWorld(BodyRec& b) {
+    if (b.inWorld) return;
+    dynamics.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter,
+                          btBroadphaseProxy::AllFilter);
+    b.inWorld = true;
 }
 
 void Impl::beforeStep(float dt) {
@@ -378,6 +402,8 @@ void Impl::beforeStep(float dt) {
         BodyRec& b = *bp;
         RigidBody& c = *b.comp;
         btRigidBody& rb = *b.body;
+        // What Bullet does for the kinematic bodies in its world: the velocity from the sweep.
+        if (!b.inWorld && b.key.kinematic) rb.saveKinematicState(dt);
         if (!b.key.kinematic) {
             const glm::vec3 zero(0);
             bool pushed = c.force_ != zero || c.torque_ != zero || c.impulse_ != zero ||

@@ -364,6 +364,9 @@ void Dynamics::leave(btCollisionObject* object) {
 }
 
 Impl::Impl(World& w) : world(w) {
+    boxSphere.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
     dynamics.setGravity(bt(gravity));
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     // Exactly the step we are given; Bullet's own interpolation is never used.
@@ -371,6 +374,9 @@ Impl::Impl(World& w) : world(w) {
     // Only moving objects need their bounds refreshed each step; static ones are refreshed
     // when game code moves them.
     dynamics.setForceUpdateAllAabbs(false);
+    // A moving body's leaf in the broadphase tree is stretched ahead along its motion, by half
+    // its size: a cantering horse is refiled every several steps rather than every step.
+    broadphase.setVelocityPrediction(1.0f);
 }
 
 Impl::~Impl() {
@@ -463,6 +469,8 @@ void Impl::removeCollider(Collider& c) {
     r->next = leavingColliders;
     leavingColliders = r;
     swapRemove(colliders, r->index);
+    if (r->ignored) std::erase(r->ignored->ignoredBy, r);
+    r->ignored = nullptr;
     placementDirty = true;
 }
 
@@ -507,11 +515,37 @@ void Impl::removeBody(RigidBody& b) {
         forgetPairs(c);
         unplace(c);
     }
+    for (ColliderRec* c : r->ignoredBy) c->ignored = nullptr;
+    r->ignoredBy.clear();
     b.rec_ = nullptr;
     r->comp = nullptr;
     r->next = leavingBodies;
     leavingBodies = r;
     swapRemove(bodies, r->index);
+    placementDirty = true;
+}
+
+void Impl::ignoreCollision(Collider& c, RigidBody& b, bool on) {
+    if (!c.rec_ || !b.rec_) return;
+    ColliderRec& r = *c.rec_;
+    if (on) {
+        ignore(r, b.rec_);
+    } else if (r.ignored == b.rec_) {
+        ignore(r, nullptr);
+    }
+}
+
+bool Impl::ignoresCollision(const Collider& c, const RigidBody& b) const {
+    return c.rec_ && b.rec_ && c.rec_->ignored == b.rec_;
+}
+
+void Impl::ignore(ColliderRec& r, BodyRec* body) {
+    if (r.ignored == body) return;
+    if (r.ignored) std::erase(r.ignored->ignoredBy, &r);
+    r.ignored = body;
+    if (body) body->ignoredBy.push_back(&r);
+    // Bullet asks the pair filter only when a pair is made: the collider joins afresh.
+    r.replace = true;
     placementDirty = true;
 }
 
@@ -604,6 +638,14 @@ int PhysicsWorld::bodyCount() const {
 
 int PhysicsWorld::colliderCount() const {
     return static_cast<int>(impl_->colliders.size());
+}
+
+void PhysicsWorld::ignoreCollision(Collider& collider, RigidBody& body, bool ignore) {
+    impl_->ignoreCollision(collider, body, ignore);
+}
+
+bool PhysicsWorld::ignoresCollision(const Collider& collider, const RigidBody& body) const {
+    return impl_->ignoresCollision(collider, body);
 }
 
 uint64_t PhysicsWorld::stepCount() const {

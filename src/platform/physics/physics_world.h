@@ -57,6 +57,16 @@ class PhysicsWorld : public WorldSystem {
     std::vector<Collider*> overlapSphere(const glm::vec3& center, float radius,
                                          TriggerHits triggers = TriggerHits::Ignore);
 
+    // Makes `collider` and everything that moves with `body` no pair (no contact, no trigger
+    // event), or a pair again with `ignore` false. Either way the collider's overlaps and
+    // contacts end silently and are found afresh at the next step, as when its trigger flag
+    // changes. Only a collider with no body or a trigger can ignore (a solid part of a body is
+    // one shape with it). Forgotten when either leaves the physics world; nothing when either
+    // is not in it.
+    void ignoreCollision(Collider& collider, RigidBody& body, bool ignore = true);
+    // Whether `collider` ignores `body` now.
+    bool ignoresCollision(const Collider& collider, const RigidBody& body) const;
+
     // Counts, for tests and diagnostics.
     int bodyCount() const;
     int colliderCount() const;

@@ -17,6 +17,20 @@ constexpr float kPlaneThickness = 1.0f;
 // Bullet's default collision margin, metres; smaller boxes get a smaller one.
 constexpr float kDefaultMargin = 0.04f;
 
+// A sphere whose bounds reach a millimetre past it. One part of a body of several (a horse's
+// feet) resting exactly on a surface would otherwise lose its contact, and drop a step's fall,
+// whenever a rounding error lifted its bounds clear of the surface's.
+class SphereShape : public btSphereShape {
+  public:
+    using btSphereShape::btSphereShape;
+    void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override {
+        btSphereShape::getAabb(t, aabbMin, aabbMax);
+        const btVector3 pad(1e-3f, 1e-3f, 1e-3f);
+        aabbMin -= pad;
+        aabbMax += pad;
+    }
+};
+
 float maxAbs(float a, float b) {
     return std::max(std::fabs(a), std::fabs(b));
 }
@@ -76,7 +90,7 @@ std::optional<BuiltShape> buildShape(const ColliderGeometry& g, const glm::vec3&
                 problem = "sphere radius must be positive";
                 return std::nullopt;
             }
-            out.shape = std::make_unique<btSphereShape>(r);
+            out.shape = std::make_unique<SphereShape>(r);
             break;
         }
         case Kind::Capsule: {

@@ -364,6 +364,45 @@ TEST_F(RiderControllerTest, ShotsHitTheFirstThingAlongTheAim) {
     }
 }
 
+// Seated, the rider's capsule sits inside his horse's box: the physics makes no pair of them
+// (no trigger events each step), while a shot still finds him by its ray; on foot again the
+// two are a pair as before.
+TEST_F(RiderControllerTest, SeatedRiderIsNoPairWithHisHorseButShotsFindHim) {
+    // Counts what the horse hears of the rider (not of the ground).
+    struct Overlaps : Component {
+        int heard = 0;
+        void note(const Collider& other) { heard += other.object().name() == "Seated"; }
+        void onTriggerEnter(Collider& other) override { note(other); }
+        void onTriggerStay(Collider& other) override { note(other); }
+        void onCollisionEnter(const Collision& c) override { note(*c.collider); }
+    };
+    HorseController* h = horse("Horse", {0, 0, 10});
+    auto* heard = h->object().addComponent<Overlaps>();
+    RiderController* seated = rider("Seated", {2, 0, 10});
+    seated->playerInput = false;
+    world.step(0.02);
+    ASSERT_TRUE(seated->mountHorse(*h));
+    run(0.5);
+    auto* capsule = seated->object().getComponent<CapsuleCollider>();
+    auto* horseBody = h->object().getComponent<RigidBody>();
+    EXPECT_TRUE(physics.ignoresCollision(*capsule, *horseBody));
+    EXPECT_EQ(heard->heard, 0) << "no overlap of rider and horse is tested";
+
+    // On a porch, so that he aims over the horse's back at the man in the saddle.
+    RiderController* shooter = rider("Shooter", {0, 1, 0});
+    gun(shooter);
+    shooter->Fire();
+    EXPECT_EQ(shooter->hits, 1);
+    EXPECT_EQ(shooter->lastHit.get(), &seated->object());
+    EXPECT_EQ(seated->health, 75);
+
+    ASSERT_TRUE(seated->Dismount());
+    EXPECT_FALSE(physics.ignoresCollision(*capsule, *horseBody));
+    seated->transform().setPosition(pos(h));  // back inside the horse, on foot
+    run(0.1);
+    EXPECT_GT(heard->heard, 0) << "on foot he is a pair with the horse again";
+}
+
 // Content wires the sword's side to an operation that takes it by writing no argument: the
 // entry is given the side the list is raised with.
 TEST_F(RiderControllerTest, ContentEntriesWithoutAnArgumentTakeTheRaisedSide) {

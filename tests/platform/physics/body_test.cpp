@@ -215,6 +215,22 @@ TEST_F(PhysicsTest, BodyMadeOfChildCollidersRestsOnThem) {
     EXPECT_EQ(physics.colliderCount(), 3);
 }
 
+// A horse's shape: a box over a sphere at its feet. Set down exactly on the ground, it stays
+// there, step after step: the sphere's contact is never dropped for a rounding error.
+TEST_F(PhysicsTest, BodyOnASpherePartRestsWhereItWasSetDown) {
+    ground();
+    SceneObject* horse = object("Horse", {0, 0, 0});
+    RigidBody* b = body(horse);
+    b->setFreezeRotation(true);
+    BoxCollider* barrel = box(horse, {1.2f, 1.5f, 2.4f});
+    barrel->center = {0, 1.25f, 0};
+    sphere(horse, 0.5f)->center = {0, 0.5f, 0};
+    for (int i = 0; i < 50; ++i) {
+        step();
+        ASSERT_NEAR(horse->transform().position().y, 0, 1e-4) << "step " << i;
+    }
+}
+
 TEST_F(PhysicsTest, StaticMeshGround) {
     SceneObject* g = object("Ground", {0, 0, 0});
     auto* mesh = g->addComponent<MeshCollider>();

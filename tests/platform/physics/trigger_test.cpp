@@ -196,5 +196,56 @@ TEST_F(PhysicsTest, DestroyingFromAnEnterCallbackIsSafe) {
     EXPECT_EQ(world.find("Pickup"), nullptr);
 }
 
+// A collider told to ignore a body makes no pair with it nor with what moves with it (a rider's
+// capsule in his horse), while rays still find it; told otherwise, the overlap starts afresh.
+// The ignoring is forgotten when the body leaves the physics world.
+TEST_F(PhysicsTest, IgnoredBodyMakesNoPairWithTheCollider) {
+    SceneObject* horse = object("Horse", {0, 0, 0});
+    body(horse, false, false);
+    box(horse, {1.2f, 2, 2.4f});
+    SceneObject* girth = object("Girth", {0, 0.9f, 0}, horse);
+    box(girth, {1.4f, 0.2f, 0.4f}, true);             // a trigger the horse carries
+    SceneObject* rider = object("Rider", {0, 1, 0});  // half out of the horse's top
+    body(rider, true, false);
+    SphereCollider* seat = sphere(rider, 0.4f, true);
+    listen(rider);
+    RigidBody* horseBody = horse->getComponent<RigidBody>();
+    physics.ignoreCollision(*seat, *horseBody);
+    EXPECT_TRUE(physics.ignoresCollision(*seat, *horseBody));
+    step(3);
+    EXPECT_EQ(linesOf("Rider"), std::vector<std::string>{});
+    auto hit = physics.raycast({0, 0.5f, -5}, {0, 0, 1}, 10, TriggerHits::Collide);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->object(), horse) << "the horse's box comes first along the ray";
+    hit = physics.raycast({0, 3, 0}, {0, -1, 0}, 5, TriggerHits::Collide);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->object(), rider) << "the rider's sphere is still there for rays";
+
+    physics.ignoreCollision(*seat, *horseBody, false);
+    step(2);
+    EXPECT_EQ(linesOf("Rider"), (std::vector<std::string>{"4:enter(Horse)", "4:enter(Girth)",
+                                                          "5:stay(Horse)", "5:stay(Girth)"}));
+
+    physics.ignoreCollision(*seat, *horseBody);
+    horseBody->setEnabled(false);
+    horseBody->setEnabled(true);
+    EXPECT_FALSE(physics.ignoresCollision(*seat, *horseBody)) << "forgotten as the body left";
+}
+
+// A kinematic body with only triggers is moved by its transform alone; its velocity is still
+// the one its moves make.
+TEST_F(PhysicsTest, KinematicBodyOfTriggersOnlyKeepsItsVelocity) {
+    SceneObject* rider = object("Rider", {0, 0, 0});
+    RigidBody* b = body(rider, true, false);
+    sphere(rider, 0.4f, true);
+    for (int i = 1; i <= 5; ++i) {
+        rider->transform().setPosition({0.1f * static_cast<float>(i), 0, 0});
+        step();
+    }
+    EXPECT_NEAR(b->velocity().x, 5, 1e-3);
+    step();
+    EXPECT_NEAR(b->velocity().x, 0, 1e-3) << "standing, it stands";
+}
+
 }  // namespace
 }  // namespace tr::test
