@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/kernel/component.h"
+#include "platform/navigation/navigation.h"
 
 namespace tr {
 
@@ -27,6 +28,28 @@ class NavMeshSurface : public Component {
     void buildNavMesh();
 
     void onEnable() override;
+};
+
+// How a scene wants its navigation mesh built: the agent's size and the grid the ground is
+// sampled on. A large open world takes a coarser grid than a yard (a metre rather than a
+// quarter builds sixteen times fewer cells). The first enabled one in the scene sets the
+// world's settings at each build; without one the world keeps its own.
+class NavMeshBuildConfig : public Component {
+  public:
+    // As NavMeshBuildSettings (navigation.h), field by field for content.
+    float agentRadius = NavMeshBuildSettings{}.agentRadius;
+    float agentHeight = NavMeshBuildSettings{}.agentHeight;
+    float agentClimb = NavMeshBuildSettings{}.agentClimb;
+    float agentSlope = NavMeshBuildSettings{}.agentSlope;
+    float cellSize = NavMeshBuildSettings{}.cellSize;
+    float cellHeight = NavMeshBuildSettings{}.cellHeight;
+    int tileSize = NavMeshBuildSettings{}.tileSize;
+    float minRegionArea = NavMeshBuildSettings{}.minRegionArea;
+
+    NavMeshBuildSettings settings() const {
+        return {agentRadius, agentHeight, agentClimb, agentSlope,
+                cellSize,    cellHeight,  tileSize,   minRegionArea};
+    }
 };
 
 // Cuts a volume out of the navigation mesh, kept the agent radius clear: a box of `size`

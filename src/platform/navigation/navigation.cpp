@@ -363,6 +363,11 @@ void Navigation::clear() {
 bool Navigation::build() {
     auto& im = *impl_;
     World& w = im.world;
+    for (NavMeshBuildConfig* c : w.findObjectsOfType<NavMeshBuildConfig>())
+        if (c->enabled()) {
+            im.settings = c->settings();
+            break;
+        }
     navigation_detail::BuildInput input;
     for (NavMeshSurface* s : w.findObjectsOfType<NavMeshSurface>()) {
         if (!s->enabled()) continue;

@@ -16,6 +16,17 @@ void registerNavigationTypes(TypeRegistry& reg) {
         .field("center", &NavMeshSurface::center)
         .field("size", &NavMeshSurface::size)
         .op("BuildNavMesh", &NavMeshSurface::buildNavMesh);
+    using Config = NavMeshBuildConfig;
+    reg.type<Config>("NavMeshBuildConfig")
+        .base<Component>()
+        .field("agentRadius", &Config::agentRadius)
+        .field("agentHeight", &Config::agentHeight)
+        .field("agentClimb", &Config::agentClimb)
+        .field("agentSlope", &Config::agentSlope)
+        .field("cellSize", &Config::cellSize)
+        .field("cellHeight", &Config::cellHeight)
+        .field("tileSize", &Config::tileSize)
+        .field("minRegionArea", &Config::minRegionArea);
     reg.type<NavMeshObstacle>("NavMeshObstacle")
         .base<Component>()
         .field("shape", &NavMeshObstacle::shape)

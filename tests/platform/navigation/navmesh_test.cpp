@@ -131,6 +131,22 @@ TEST_F(NavigationTest, ObstaclesAreCutOutWithTheAgentRadius) {
     EXPECT_TRUE(nav.samplePosition({6.8f, 0, 5}, 0.2f));
 }
 
+// The scene's build settings: a wider agent keeps further from the wall, and a coarse grid
+// builds fewer polygons' worth of cells for the same ground.
+TEST_F(NavigationTest, SceneBuildSettingsApplyAtTheBuild) {
+    ground();
+    wall({0, 1, 0}, {2, 2, 2});
+    ASSERT_TRUE(nav.build());
+    EXPECT_TRUE(nav.samplePosition({1.8f, 0, 0}, 0.2f)) << "0.5 m agent: close to the wall";
+    auto* config = world.createObject("Settings")->addComponent<NavMeshBuildConfig>();
+    config->agentRadius = 2;
+    config->cellSize = 0.5f;
+    ASSERT_TRUE(nav.build());
+    EXPECT_EQ(nav.settings().cellSize, 0.5f);
+    EXPECT_FALSE(nav.samplePosition({1.8f, 0, 0}, 0.2f)) << "2 m agent: kept off";
+    EXPECT_TRUE(nav.samplePosition({3.6f, 0, 0}, 0.3f));
+}
+
 TEST_F(NavigationTest, TurnedObstacle) {
     ground();
     SceneObject* w = wall({0, 1, 0}, {1, 2, 10});
