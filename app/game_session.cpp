@@ -8,6 +8,9 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "all_types.h"
 #include "core/player_prefs_manager.h"
@@ -19,6 +22,7 @@
 #include "platform/kernel/world.h"
 #include "platform/store/key_value_store.h"
 #include "window/window_front_end.h"
+#include "window/window_play.h"
 
 namespace tr::app {
 
@@ -167,16 +171,28 @@ int runGameInWindow(const AppOptions& options) {
         std::cerr << "tallowreach: the first scene of the build did not load\n";
         return 1;
     }
+    Console console(*g.world, store.get());
     if (!options.windowScript.empty()) {
         std::ifstream in(options.windowScript);
         if (!in) {
             std::cerr << options.windowScript << ": cannot be read\n";
             return 1;
         }
-        Console console(*g.world, store.get());
         ScriptOptions so;
         so.source = options.windowScript;
         if (!runScript(console, in, std::cout, std::cerr, so).ok()) return 1;
+    }
+    // --window-play: read whole before the window opens, so a missing file opens no window.
+    std::optional<WindowPlay> play;
+    if (!options.windowPlay.empty()) {
+        std::ifstream in(options.windowPlay);
+        if (!in) {
+            std::cerr << options.windowPlay << ": cannot be read\n";
+            return 1;
+        }
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        play.emplace(console, std::move(lines), options.windowPlay);
     }
     WindowOptions wo;
     wo.maxFrames = options.windowFrames;
@@ -187,7 +203,13 @@ int runGameInWindow(const AppOptions& options) {
     if (options.clickAt.size() == 2) wo.clickAt = std::pair{options.clickAt[0], options.clickAt[1]};
     // The window's last place lives beside the progress it belongs with.
     if (!path.empty()) wo.placeFile = (path.parent_path() / "window.txt").string();
+    if (play) wo.betweenFrames = [&](World& w) { return play->advance(w, std::cout, std::cerr); };
     int status = runWindow(*g.world, wo);
+    if (play && status == 0 && !play->failed() && !play->finished()) {
+        std::cerr << play->where() << ": the window closed before the script got here\n";
+        status = 1;
+    }
+    if (play && play->failed() && status == 0) status = 1;
     return status == kNoRealDisplay ? status : store.exitStatus(status);
 }
 

@@ -21,6 +21,9 @@ struct AppOptions {
     // --window-script: console commands run after the first scene loads and before the window
     // opens (load a level, run frames), so a window test starts where it wants to look.
     std::string windowScript;
+    // --window-play: console commands run while the window is open, between its frames; `frames`
+    // and `seconds` wait for the window's own frames. The window closes when the file ends.
+    std::string windowPlay;
     // --fullscreen: the window fills the desktop (F11 switches back).
     bool fullscreen = false;
     // --window-click X,Y: a left click at that window pixel on the third frame (tests).

@@ -2,6 +2,7 @@
 //
 //   tallowreach                  the game: the window, or the autoplay where there is no display
 //     [--window-script FILE]     ... after running console commands from FILE on the first scene
+//     [--window-play FILE]       ... running console commands from FILE between its frames
 //   tallowreach autoplay [--save PATH]   a headless playthrough on a fresh store
 //   tallowreach console [FILE]   console commands from FILE or the terminal
 //   tallowreach run FILE...      scenario files; exit status 1 at the first failure
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
         ->delimiter(',');
     cli.add_option("--window-script", options.windowScript,
                    "console commands to run on the first scene before the window opens");
+    cli.add_option("--window-play", options.windowPlay,
+                   "console commands to run between the window's frames; it closes at their end");
     bool qaKeys = false;
     CLI::Option* qaKeysFlag =
         cli.add_flag("--qa-keys,!--no-qa-keys", qaKeys,

@@ -291,7 +291,7 @@ int runWindow(World& world, const WindowOptions& options) {
         Screen screen;
         Gamepads pads;
         Sound sound(options.clipDir, world);
-        bool running = true;
+        bool running = !options.betweenFrames || options.betweenFrames(world);
         for (int frame = 0; running && (options.maxFrames < 0 || frame < options.maxFrames);
              ++frame) {
             const Uint64 frameStart = SDL_GetTicks64();
@@ -313,6 +313,7 @@ int runWindow(World& world, const WindowOptions& options) {
             // The world's clock is the real one: each frame counts the time since the last,
             // its physics in fixed steps, and a stall at most maximumDeltaTime (docs/window.md).
             world.step();
+            if (options.betweenFrames && !options.betweenFrames(world)) running = false;
             sound.update(world);
             for (const auto& k : taps) world.input().release(k);
             habits.afterFrame(world);

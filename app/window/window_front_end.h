@@ -5,6 +5,7 @@
 // flat map of the world. It adds no game rules: everything it shows comes from the UI model and
 // the scene (docs/window.md).
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,9 @@ struct WindowOptions {
     // A left click at this window pixel, sent through the window's own events on the third
     // frame (tests: a click on a button's centre presses it).
     std::optional<std::pair<float, float>> clickAt;
+    // Called before the first frame and after each frame's world step, before it is drawn
+    // (--window-play); false closes the window once that frame is drawn.
+    std::function<bool(World&)> betweenFrames;
 };
 
 // runWindow's status when no real display could be opened (requireRealDisplay).
