@@ -129,9 +129,28 @@ glm::mat4 axisTurn(int direction) {
     return glm::mat4(1);
 }
 
+// A horse's body box and the sphere it stands on are one figure: the box's figure reaches down
+// to the foot of the sphere, and the sphere itself is not drawn.
+const BoxCollider* horseBody(const SceneObject& o) {
+    return o.tag() == "Horse" ? o.getComponent<BoxCollider>() : nullptr;
+}
+
+void reachDownToFeet(const SceneObject& o, ColliderGeometry& g) {
+    float bottom = g.center.y - g.size.y / 2;
+    for (const SphereCollider* s : o.getComponents<SphereCollider>())
+        if (s->enabled()) bottom = std::min(bottom, s->center.y - s->radius);
+    const float top = g.center.y + g.size.y / 2;
+    g.size.y = top - bottom;
+    g.center.y = (top + bottom) / 2;
+}
+
 void addCollider(SceneDraw& d, const SceneObject& o, const Collider& c) {
-    const ColliderGeometry g = c.geometry();
+    ColliderGeometry g = c.geometry();
     const RenderHint* hint = hintOf(o);
+    if (const BoxCollider* body = horseBody(o);
+        body && &c != body && (!hint || hint->shape == RenderShape::Auto))
+        return;
+    if (horseBody(o) == &c && shapeOf(o, g, hint) == RenderShape::Horse) reachDownToFeet(o, g);
     const glm::vec4 color = colorOf(o, c, hint);
     const Transform& t = o.transform();
     const glm::vec3 scale = t.lossyScale();
