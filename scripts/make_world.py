@@ -253,9 +253,9 @@ def river():
 
 def world():
     children = [
-        # A metre grid: the world is half a square kilometre, and a quarter-metre grid took
-        # seconds to build at every load of the level.
-        {"name": "Navigation", "components": [{"type": "NavMeshBuildConfig", "cellSize": 1.0}],
+        # A half-metre grid: the world is half a square kilometre, and a quarter-metre grid
+        # took two seconds to build at every load of the level.
+        {"name": "Navigation", "components": [{"type": "NavMeshBuildConfig", "cellSize": 0.5}],
          "children": [
             {"name": n, "position": [(x0 + x1) / 2, 0, (z0 + z1) / 2],
              "components": [{"type": "NavMeshSurface", "size": [x1 - x0, 0, z1 - z0]}]}
