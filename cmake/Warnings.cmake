@@ -12,13 +12,13 @@ function(tr_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   if(TR_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
-    # GCC 12's optimiser reports -Wrestrict, -Wmaybe-uninitialized and -Warray-bounds inside
-    # libstdc++'s own string and optional code at -O2/-O3 (false positives from inlining, more
-    # of them with precompiled headers); they stay warnings so that Release builds still gate
-    # on everything else.
+    # GCC 12's optimiser reports -Wrestrict, -Wmaybe-uninitialized, -Warray-bounds and
+    # -Wstringop-overflow inside libstdc++'s own string and optional code at -O2/-O3 (false
+    # positives from inlining, more of them with precompiled headers); they stay warnings so
+    # that Release builds still gate on everything else.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
       target_compile_options(${target} PRIVATE -Wno-error=restrict -Wno-error=maybe-uninitialized
-                             -Wno-error=array-bounds)
+                             -Wno-error=array-bounds -Wno-error=stringop-overflow)
     endif()
   endif()
 endfunction()
