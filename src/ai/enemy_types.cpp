@@ -3,6 +3,7 @@
 #include "ai/enemy_ai.h"
 #include "ai/enemy_fire_clip.h"
 #include "ai/enemy_spawn_point.h"
+#include "ai/template_spawner.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/kernel/type_registry.h"
@@ -70,6 +71,13 @@ void registerEnemyTypes(TypeRegistry& reg) {
         .field("spawned", &EnemySpawnPoint::spawned)
         .op("canFollowPlayerNow", &EnemySpawnPoint::canFollowPlayerNow)
         .op("canRunAnyWay", &EnemySpawnPoint::canRunAnyWay);
+    reg.type<TemplateSpawner>("TemplateSpawner")
+        .base<Component>()
+        .field("prefab", &TemplateSpawner::prefab)
+        .field("repeatCalls", &TemplateSpawner::repeatCalls)
+        .field("repeatEvery", &TemplateSpawner::repeatEvery)
+        .field("spawned", &TemplateSpawner::spawned)
+        .op("relay", &TemplateSpawner::relay);
 }
 
 }  // namespace tr::game
