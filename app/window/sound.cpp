@@ -95,16 +95,16 @@ const Clip* ClipBank::find(const std::string& name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
     std::unique_ptr<Clip>& slot = clips_[name];
     const std::string path = dir_ + "/" + name + ".wav";
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* wav = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &wav, &len)) {
+    if (!SDL_LoadWAV(path.c_str(), &format, &wav, &len)) {
         std::cerr << "tallowreach: the sound '" << name << "' cannot be played (" << path
                   << "): " << SDL_GetError() << "\n";
         return nullptr;
     }
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1,
+    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, 1,
                           kSoundRate) < 0) {
         std::cerr << "tallowreach: the sound '" << name << "' (" << path
                   << ") is in a format that cannot be played: " << SDL_GetError() << "\n";

@@ -3,16 +3,15 @@
 // sky at the top, ground at the bottom, and the horse's brown near the middle of the picture.
 // Exit status 0, or 1 with one line for each thing that is not there.
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <functional>
 
+#include "screenshot_picture.h"
+
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using tr::app::test::Picture;
+using tr::app::test::Rgb;
 
 // The sky's blue: blue over red, and light.
 bool sky(Rgb c) {
@@ -36,29 +35,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: window_screenshot_check FILE.bmp\n");
         return 2;
     }
-    SDL_Surface* loaded = SDL_LoadBMP(argv[1]);
-    if (!loaded) {
-        std::fprintf(stderr, "%s: not a readable picture: %s\n", argv[1], SDL_GetError());
-        return 1;
-    }
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!s) {
-        std::fprintf(stderr, "%s: cannot be converted: %s\n", argv[1], SDL_GetError());
-        return 1;
-    }
-    auto at = [&](int x, int y) {
-        const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
-        const Uint32 p = reinterpret_cast<const Uint32*>(row)[x];
-        return Rgb{static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
-                   static_cast<int>(p & 255)};
-    };
+    const Picture pic(argv[1]);
+    if (!pic.ok()) return 1;
+    auto at = [&](int x, int y) { return pic.at(x, y); };
     // The share (in %) of the pixels of a box (fractions of the picture) that pass `test`.
     auto share = [&](double x0, double y0, double x1, double y1,
                      const std::function<bool(Rgb)>& test) {
         int hits = 0, all = 0;
-        for (int y = static_cast<int>(y0 * s->h); y < static_cast<int>(y1 * s->h); ++y)
-            for (int x = static_cast<int>(x0 * s->w); x < static_cast<int>(x1 * s->w); ++x) {
+        for (int y = static_cast<int>(y0 * pic.h()); y < static_cast<int>(y1 * pic.h()); ++y)
+            for (int x = static_cast<int>(x0 * pic.w()); x < static_cast<int>(x1 * pic.w()); ++x) {
                 ++all;
                 hits += test(at(x, y)) ? 1 : 0;
             }
@@ -79,7 +64,6 @@ int main(int argc, char** argv) {
     expect(middle >= 10, "no horse near the middle of the picture", middle);
     const int elsewhere = share(0.75, 0.3, 1.0, 0.55, brown);
     expect(elsewhere < 2, "horse brown far off the middle of the picture", elsewhere);
-    SDL_FreeSurface(s);
     if (failures == 0) std::printf("%s: sky, ground and the horse in the middle\n", argv[1]);
     return failures ? 1 : 0;
 }

@@ -4,18 +4,17 @@
 // text stayed inside its own rect); `panel`: most of the rect is a button's leather panel;
 // `nopanel`: hardly any of it is. Exit status 0, or 1 with one line for each check that fails.
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 
+#include "screenshot_picture.h"
+
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using tr::app::test::Picture;
+using tr::app::test::Rgb;
 
 // The UI's light ink: bright and nearly grey (the sky is bluer, the sand darker).
 bool ink(Rgb c) {
@@ -35,29 +34,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: window_ui_check FILE.bmp CHECK X Y W H [...]\n");
         return 2;
     }
-    SDL_Surface* loaded = SDL_LoadBMP(argv[1]);
-    if (!loaded) {
-        std::fprintf(stderr, "%s: not a readable picture: %s\n", argv[1], SDL_GetError());
-        return 1;
-    }
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!s) {
-        std::fprintf(stderr, "%s: cannot be converted: %s\n", argv[1], SDL_GetError());
-        return 1;
-    }
-    auto at = [&](int x, int y) {
-        const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
-        const Uint32 p = reinterpret_cast<const Uint32*>(row)[x];
-        return Rgb{static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
-                   static_cast<int>(p & 255)};
-    };
+    const Picture pic(argv[1]);
+    if (!pic.ok()) return 1;
+    auto at = [&](int x, int y) { return pic.at(x, y); };
     // How many pixels of the rect (clipped to the picture) pass `test`, and how many there are.
     auto count = [&](int x0, int y0, int w, int h, const std::function<bool(Rgb)>& test, int& all) {
         int hits = 0;
         all = 0;
-        for (int y = std::max(0, y0); y < std::min(s->h, y0 + h); ++y)
-            for (int x = std::max(0, x0); x < std::min(s->w, x0 + w); ++x) {
+        for (int y = std::max(0, y0); y < std::min(pic.h(), y0 + h); ++y)
+            for (int x = std::max(0, x0); x < std::min(pic.w(), x0 + w); ++x) {
                 ++all;
                 hits += test(at(x, y)) ? 1 : 0;
             }
@@ -87,6 +72,5 @@ int main(int argc, char** argv) {
             ++failed;
         }
     }
-    SDL_FreeSurface(s);
     return failed ? 1 : 0;
 }

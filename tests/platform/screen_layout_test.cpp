@@ -144,11 +144,11 @@ TEST_F(ScreenLayoutTest, RectsFromAnchorsPivotOffsetSizeParentsAndWindow) {
     for (const auto& c : cases) {
         World w;
         SceneObject* parent = nullptr;
-        for (const auto& spec : c.chain) {
+        for (const auto& link : c.chain) {
             parent = w.createObject("Level", parent);
-            if (spec)
-                rect(parent, spec->anchorMin, spec->anchorMax, spec->pivot, spec->offset,
-                     spec->size);
+            if (link)
+                rect(parent, link->anchorMin, link->anchorMax, link->pivot, link->offset,
+                     link->size);
         }
         parent->addComponent<Image>();
         ScreenLayoutOptions opt;
