@@ -12,6 +12,7 @@
 
 #include "ai/ai_types.h"
 #include "core/core_types.h"
+#include "delivery/delivery_types.h"
 #include "level/level_console.h"
 #include "level/level_types.h"
 #include "menus/menus_types.h"
@@ -41,6 +42,7 @@ inline void registerAllTypes(TypeRegistry& reg = registry()) {
     game::registerRiderTypes(reg);
     game::registerRacingTypes(reg);
     game::registerAiTypes(reg);
+    game::registerDeliveryTypes(reg);
     // Not a type block: the level's shared statics and message box, for the console.
     game::registerLevelConsole(consoleRegistry());
 }
