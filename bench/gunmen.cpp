@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "yard.h"
+
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -75,18 +77,8 @@ void build(Yard& y, int gunmen, bool inRange) {
     auto* horse = h->addComponent<tr::HorseController>();
     y.horse = h;
 
-    tr::SceneObject* r = world.createObject("Rider");
-    r->setTag("Player");
-    r->transform().setPosition({13, 0, 0});
-    auto* rb = r->addComponent<tr::RigidBody>();
-    rb->isKinematic = true;
-    rb->useGravity = false;
-    auto* capsule = r->addComponent<tr::CapsuleCollider>();
-    capsule->radius = 0.4f;
-    capsule->height = 1.8f;
-    capsule->center = {0, 0.9f, 0};
-    auto* rider = r->addComponent<tr::RiderController>();
-    rider->playerInput = true;
+    auto* rider = yard::addRider(world, "Rider", {13, 0, 0}, true);
+    rider->object().setTag("Player");
     rider->mountHorse(*horse);
 
     tr::SceneObject* gcObj = world.createObject("GameController");
@@ -121,22 +113,12 @@ void settle(Yard& y) {
     tr::game::GameController::instance = y.gc;
     tr::World& world = y.world;
     world.step(0.02);
-    tr::Input& in = world.input();
-    for (int i = 0; i < 3; ++i) {  // a canter on a right rein
-        in.press("W");
-        world.step(0.02);
-        in.release("W");
-        world.step(0.02);
-    }
-    in.press("D");
-    world.runSeconds(1);
+    yard::canterRightRein(world, 1);
 }
 
 double timedStep(Yard& y) {
     tr::game::GameController::instance = y.gc;
-    const auto t0 = std::chrono::steady_clock::now();
-    y.world.step(0.02);
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    return yard::cpuTimedStep(y.world);
 }
 
 void BM_GunmenAtTheRider(benchmark::State& state) {

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "yard.h"
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -35,36 +37,10 @@ struct Pair {
 // Bodies and colliders only with `physics`: they would make the physics world themselves.
 Pair addPair(tr::World& world, int i, glm::vec3 at, bool physics) {
     const std::string n = std::to_string(i);
-    tr::SceneObject* h = world.createObject("Horse" + n);
-    h->transform().setPosition(at);
-    if (physics) {
-        auto* hb = h->addComponent<tr::RigidBody>();
-        hb->mass = 450;
-        hb->freezeRotationX = hb->freezeRotationZ = true;
-        auto* box = h->addComponent<tr::BoxCollider>();
-        box->size = {1.2f, 1.5f, 2.4f};
-        box->center = {0, 1.25f, 0};
-        auto* feet = h->addComponent<tr::SphereCollider>();
-        feet->radius = 0.5f;
-        feet->center = {0, 0.5f, 0};
-    }
-    world.createObject("Saddle", h)->transform().setLocalPosition({0, 1.4f, 0});
-    auto* horse = h->addComponent<tr::HorseController>();
-
-    tr::SceneObject* r = world.createObject("Rider" + n);
-    r->transform().setPosition(at + glm::vec3(2, 0, 0));
-    if (physics) {
-        auto* rb = r->addComponent<tr::RigidBody>();
-        rb->isKinematic = true;
-        rb->useGravity = false;
-        auto* capsule = r->addComponent<tr::CapsuleCollider>();
-        capsule->radius = 0.4f;
-        capsule->height = 1.8f;
-        capsule->center = {0, 0.9f, 0};
-    }
-    auto* rider = r->addComponent<tr::RiderController>();
-    rider->playerInput = true;
-    tr::SceneObject* g = world.createObject("Revolver", r);
+    auto* horse = yard::addHorse(world, "Horse" + n, at, physics);
+    auto* rider = yard::addRider(world, "Rider" + n, at + glm::vec3(2, 0, 0), physics);
+    tr::SceneObject& r = rider->object();
+    tr::SceneObject* g = world.createObject("Revolver", &r);
     auto* gun = g->addComponent<tr::RangedWeapon>();
     gun->reserveAmmo = 1000000;
     rider->weapons.emplace_back(g);
@@ -99,15 +75,8 @@ void BM_RiderYard(benchmark::State& state) {
         pairs.push_back(addPair(world, i, {i * 40.0f, 0, 0}, physics));
     world.step(0.02);
     // Every horse canters on a right rein; the input is shared, as the keys are.
+    yard::canterRightRein(world, 1);
     tr::Input& in = world.input();
-    for (int i = 0; i < 3; ++i) {
-        in.press("W");
-        world.step(0.02);
-        in.release("W");
-        world.step(0.02);
-    }
-    in.press("D");
-    world.runSeconds(1);
 
     int64_t frames = 0;
     double micros = 0;
@@ -117,10 +86,7 @@ void BM_RiderYard(benchmark::State& state) {
         if (frames % 12 == 1) in.release("J");
         for (const Pair& p : pairs)
             if (p.gun->bulletsInChamber == 0) p.gun->Reload();
-        const auto t0 = std::chrono::steady_clock::now();
-        world.step(0.02);
-        micros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
-                      .count();
+        micros += yard::timedStep(world);
         ++frames;
     }
     int shots = 0, hits = 0;
@@ -128,10 +94,7 @@ void BM_RiderYard(benchmark::State& state) {
         shots += p.rider->shots;
         hits += p.rider->hits;
     }
-    const double perFrame = frames ? micros / static_cast<double>(frames) : 0;
-    state.counters["us_per_frame"] = perFrame;
-    state.counters["goal_us"] = kGoalMicros;
-    state.counters["ratio"] = perFrame / kGoalMicros;
+    yard::reportFrame(state, micros, frames, kGoalMicros);
     state.counters["shots"] = shots;
     state.counters["hits"] = hits;
     tr::log().setEchoToStderr(true);

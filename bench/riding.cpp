@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "yard.h"
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -26,23 +28,6 @@ constexpr int kRidden = 10;
 constexpr int kDriven = 10;
 constexpr double kGoalMicros = 20;
 
-tr::HorseController* addHorse(tr::World& world, const std::string& name, glm::vec3 at,
-                              bool bodies) {
-    tr::SceneObject* o = world.createObject(name);
-    o->transform().setPosition(at);
-    if (!bodies) return o->addComponent<tr::HorseController>();
-    auto* body = o->addComponent<tr::RigidBody>();
-    body->mass = 450;
-    body->freezeRotationX = body->freezeRotationZ = true;
-    auto* box = o->addComponent<tr::BoxCollider>();
-    box->size = {1.2f, 1.5f, 2.4f};
-    box->center = {0, 1.25f, 0};
-    auto* feet = o->addComponent<tr::SphereCollider>();
-    feet->radius = 0.5f;
-    feet->center = {0, 0.5f, 0};
-    return o->addComponent<tr::HorseController>();
-}
-
 // state.range(0): 1 = horses with rigid bodies on the physics ground (the game's horses),
 // 0 = the same horses without bodies (the controllers move their transforms), to tell the
 // controllers' own cost from the physics'.
@@ -55,14 +40,14 @@ void BM_RidingYard(benchmark::State& state) {
 
     std::vector<tr::HorseController*> ridden;
     for (int i = 0; i < kRidden; ++i) {
-        auto* c = addHorse(world, "Ridden" + std::to_string(i), {i * 60.0f, 0, 0}, bodies);
+        auto* c = yard::addHorse(world, "Ridden" + std::to_string(i), {i * 60.0f, 0, 0}, bodies);
         c->playerInput = true;
         ridden.push_back(c);
     }
     std::vector<tr::SceneObject*> posts;
     std::vector<tr::HorseAiDriver*> drivers;
     for (int i = 0; i < kDriven; ++i) {
-        auto* c = addHorse(world, "Driven" + std::to_string(i), {i * 60.0f, 0, 300}, bodies);
+        auto* c = yard::addHorse(world, "Driven" + std::to_string(i), {i * 60.0f, 0, 300}, bodies);
         auto* driver = c->object().addComponent<tr::HorseAiDriver>();
         driver->speed = 6 + static_cast<float>(i % 3) * 3;
         tr::SceneObject* post = world.createObject("Post" + std::to_string(i));
@@ -72,15 +57,8 @@ void BM_RidingYard(benchmark::State& state) {
         drivers.push_back(driver);
     }
     // Every ridden horse canters on a right rein; the input is shared, as the keys are.
+    yard::canterRightRein(world, 2);
     tr::Input& in = world.input();
-    for (int i = 0; i < 3; ++i) {
-        in.press("W");
-        world.step(0.02);
-        in.release("W");
-        world.step(0.02);
-    }
-    in.press("D");
-    world.runSeconds(2);
 
     int64_t frames = 0;
     double micros = 0;
@@ -95,16 +73,10 @@ void BM_RidingYard(benchmark::State& state) {
                 glm::vec3 p = posts[i]->transform().position();
                 posts[i]->transform().setPosition({p.x, 0, p.z > 320 ? 300.0f : 340.0f});
             }
-        const auto t0 = std::chrono::steady_clock::now();
-        world.step(0.02);
-        micros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
-                      .count();
+        micros += yard::timedStep(world);
         ++frames;
     }
-    const double perFrame = frames ? micros / static_cast<double>(frames) : 0;
-    state.counters["us_per_frame"] = perFrame;
-    state.counters["goal_us"] = kGoalMicros;
-    state.counters["ratio"] = perFrame / kGoalMicros;
+    yard::reportFrame(state, micros, frames, kGoalMicros);
     tr::log().setEchoToStderr(true);
 }
 BENCHMARK(BM_RidingYard)->ArgName("bodies")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
