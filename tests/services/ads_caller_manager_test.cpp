@@ -227,6 +227,20 @@ TEST_F(AdsCallerTest, OfflineAtStartTheFirstRequestOnlyFillsTheEmptyLadder) {
     EXPECT_EQ(m->bannerView, nullptr);  // banners are built only by the init step
 }
 
+TEST_F(AdsCallerTest, ARequestMadeOfflineWaitsAndIsServedWhenTheConnectionReturns) {
+    makeManager(world);
+    world.runFrames(8);
+    DeviceInfo::settings().reachable = false;
+    ZOVAdCaller::SetAdCall(AdType::Interstitial, AdLocation::LevelPause, true);
+    world.runFrames(20);
+    EXPECT_EQ(store->getInt("PauseAdCallDB"), 1);
+    EXPECT_EQ(AdSdk::of(world).shownCount(AdKind::Interstitial), 0);
+    DeviceInfo::settings().reachable = true;
+    world.runFrames(1);
+    EXPECT_EQ(store->getInt("PauseAdCallDB"), 0);
+    EXPECT_EQ(shown(world, kUnits.AdUnitIntHighFloor), 1);
+}
+
 TEST_F(AdsCallerTest, TwoPendingInterstitialFlagsAreServedOnePerFrame) {
     makeManager(world);
     world.runFrames(8);
