@@ -51,8 +51,9 @@ class AdsCallerTest : public ServicesTest {
         return n;
     }
 
-    GameEvent hideBanners{"HideBanners"};
-    GameEvent rewardComplete{"RewardComplete"};
+    // Event assets live for the process, longer than any world whose objects listen to them.
+    static inline GameEvent hideBanners{"HideBanners"};
+    static inline GameEvent rewardComplete{"RewardComplete"};
 };
 
 const Settings kUnits;  // the ad units the game ships with
