@@ -9,6 +9,7 @@
 //   tallowreach --version        the version of this build
 //   tallowreach check            checks the content; exit status 2 when a file is broken
 //   --qa-keys / --no-qa-keys     the testers' keys (L, D); on by default only in console and run
+//   --device-memory MB           the device's memory, for trying the device tiers
 
 #include <CLI/CLI.hpp>
 #include <csignal>
@@ -17,6 +18,7 @@
 
 #include "autoplay.h"
 #include "game_session.h"
+#include "platform/sdk/device_info.h"
 #include "window/window_front_end.h"
 
 int main(int argc, char** argv) {
@@ -47,6 +49,11 @@ int main(int argc, char** argv) {
         cli.add_flag("--qa-keys,!--no-qa-keys", qaKeys,
                      "the testers' keys: L clears the level, D hits the horse (default: on for "
                      "console and run, off for the game and autoplay)");
+    int deviceMemory = 0;
+    CLI::Option* deviceMemoryOption =
+        cli.add_option("--device-memory", deviceMemory,
+                       "the device's total memory in MB, over the machine's and the settings'")
+            ->check(CLI::Range(1, 1 << 20));
     cli.fallthrough();  // the options above may also follow a subcommand
 
     std::string consoleFile;
@@ -66,6 +73,7 @@ int main(int argc, char** argv) {
     cli.require_subcommand(0, 1);
     CLI11_PARSE(cli, argc, argv);
     if (qaKeysFlag->count() > 0) options.qaKeys = qaKeys;
+    if (deviceMemoryOption->count() > 0) tr::DeviceInfo::commandLineMemoryMb() = deviceMemory;
 
     if (check->parsed()) return tr::app::runCheck(options);
     if (console->parsed()) return tr::app::runConsole(options, consoleFile);

@@ -16,6 +16,7 @@
 #include "platform/packages/application.h"
 #include "platform/screen_layout.h"
 #include "platform/ui.h"
+#include "window/ad_overlay.h"
 #include "window/gamepad.h"
 #include "window/gl_renderer.h"
 #include "window/hud_marks.h"
@@ -92,6 +93,8 @@ class Surface {
     virtual void draw(World& world, const Screen& screen) = 0;
     virtual void screenshot(const std::string& path) = 0;
     virtual void present() = 0;
+    // Drawn over everything else: the ads on screen.
+    const AdOverlay* overlay = nullptr;
 };
 
 class FlatSurface : public Surface {
@@ -104,6 +107,7 @@ class FlatSurface : public Surface {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(ren_, &w, &h);
         drawScreen(painter_, screen, false, extrasFor(world, screen, std::nullopt, w, h), true);
+        if (overlay) overlay->draw(painter_, world, static_cast<float>(w), static_cast<float>(h));
     }
     void screenshot(const std::string& path) override { saveScreenshot(ren_, path); }
     void present() override { SDL_RenderPresent(ren_); }
@@ -140,6 +144,7 @@ class GlSurface : public Surface {
         SDL_RenderClear(uiRen_);
         drawScreen(*painter_, screen, threeD,
                    extrasFor(world, screen, threeD ? camera : std::nullopt, w, h));
+        if (overlay) overlay->draw(*painter_, world, static_cast<float>(w), static_cast<float>(h));
         SDL_RenderFlush(uiRen_);
         gl_->drawOverlay(ui_->pixels, ui_->w, ui_->h);
     }
@@ -291,6 +296,9 @@ int runWindow(World& world, const WindowOptions& options) {
         Screen screen;
         Gamepads pads;
         Sound sound(options.clipDir, world);
+        AdOverlay ads;
+        ads.attach(world);
+        surface->overlay = &ads;
         bool running = !options.betweenFrames || options.betweenFrames(world);
         for (int frame = 0; running && (options.maxFrames < 0 || frame < options.maxFrames);
              ++frame) {
@@ -301,6 +309,9 @@ int runWindow(World& world, const WindowOptions& options) {
             std::vector<std::string> taps;  // wheel notches: down for this frame, up after it
             while (SDL_PollEvent(&e)) {
                 if (habits.take(e, world)) continue;
+                int ww = 0, wh = 0;
+                SDL_GetWindowSize(win, &ww, &wh);
+                if (ads.take(e, world, static_cast<float>(ww), static_cast<float>(wh))) continue;
                 const FedEvent fed = feedEvent(e, world.input(), taps, [&](glm::vec2 at) {
                     if (habits.captured()) return false;
                     Button* b = screen.buttonAt(at.x, at.y);
@@ -322,6 +333,7 @@ int runWindow(World& world, const WindowOptions& options) {
                 running = false;
             int w = options.width, h = options.height;
             SDL_GetWindowSize(win, &w, &h);
+            ads.afterFrame(world, w, h);
             ScreenLayoutOptions lo;
             lo.width = static_cast<float>(w);
             lo.height = static_cast<float>(h);

@@ -2,6 +2,7 @@
 
 #include "platform/animator.h"
 #include "platform/audio.h"
+#include "platform/camera.h"
 #include "platform/kernel/type_registry.h"
 #include "platform/render_hint.h"
 #include "platform/ui.h"
@@ -60,6 +61,15 @@ void registerPlatformTypes(TypeRegistry& reg) {
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop);
     reg.type<AudioListener>("AudioListener").base<Component>();
+    // renderingPath: 0 the project's own, 1 vertex-lit, 2 forward, 3 deferred.
+    reg.type<Camera>("Camera")
+        .base<Component>()
+        .field("renderingPath", &Camera::renderingPath)
+        .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("farClipPlane", &Camera::farClipPlane);
+    reg.type<VirtualCamera>("VirtualCamera")
+        .base<Component>()
+        .field("lensFarClipPlane", &VirtualCamera::lensFarClipPlane);
 
     reg.type<Animator>("Animator")
         .base<Component>()

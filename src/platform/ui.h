@@ -101,16 +101,24 @@ class UiRect : public Component {
 };
 
 // The immediate-mode GUI: labels drawn during the GUI pass of the current frame.
+struct GuiStyle {
+    enum class Align { UpperLeft, MiddleCenter };
+    Align alignment = Align::UpperLeft;
+    int fontSize = 0;  // pixels; 0 for the default
+    Color color{1, 1, 1, 1};
+};
+
 struct GuiLabel {
     float x, y, w, h;
     std::string text;
+    GuiStyle style = {};
 };
 
 class Gui : public WorldSystem {
   public:
     explicit Gui(World&) {}
-    void label(float x, float y, float w, float h, std::string text) {
-        labels_.push_back({x, y, w, h, std::move(text)});
+    void label(float x, float y, float w, float h, std::string text, GuiStyle style = {}) {
+        labels_.push_back({x, y, w, h, std::move(text), style});
     }
     const std::vector<GuiLabel>& labels() const { return labels_; }
     void beforeGui() override { labels_.clear(); }

@@ -13,8 +13,13 @@
 #include "platform/kernel/log.h"
 #include "platform/kernel/world.h"
 #include "platform/platform_types.h"
+#include "platform/sdk/ad_sdk.h"
 #include "platform/sdk/analytics_sdk.h"
+#include "platform/sdk/device_info.h"
+#include "platform/sdk/video_ad_sdk.h"
 #include "platform/store/key_value_store.h"
+#include "services/ads_caller_manager.h"
+#include "services/ads_manager.h"
 #include "services/custom_analytics.h"
 #include "services/services_types.h"
 #include "services/zov_ad_caller.h"
@@ -33,8 +38,20 @@ class ServicesTest : public ::testing::Test {
         CustomAnalytics::ConsentValue = -1;
         CustomAnalytics::isInitiated = false;
         analyticsSdk().reset();
+        resetDevices();
+    }
+    // The device and the ad SDKs back at their defaults, with a known machine: 4 GB, online.
+    static void resetDevices() {
+        DeviceInfo::settings() = DeviceSettings{};
+        DeviceInfo::settings().memoryMb = 4096;
+        DeviceInfo::commandLineMemoryMb().reset();
+        AdSdk::settings() = AdSdkSettings{};
+        VideoAdSdk::settings() = VideoAdSettings{};
+        AdsCallerManager::_instance.reset();
+        AdsManager::instance.reset();
     }
     void TearDown() override {
+        resetDevices();
         PlayerPrefsManager::useStore(nullptr);
         analyticsSdk().reset();
         tr::log().setEchoToStderr(true);

@@ -81,10 +81,26 @@ bool readSettings(const nlohmann::json& doc, const std::string& file, Settings& 
     const auto& table = settingTable();
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string pointer = "/" + content_text::segment(it.key());
+        // The stand-ins' blocks are objects, each read by its own reader.
+        std::string blockError;
+        bool blockOk = true;
+        if (it.key() == "device")
+            blockOk = readDeviceSettings(*it, read.device, blockError);
+        else if (it.key() == "adSdk")
+            blockOk = readAdSdkSettings(*it, read.adSdk, blockError);
+        else if (it.key() == "videoAdSdk")
+            blockOk = readVideoAdSettings(*it, read.videoAdSdk, blockError);
+        if (it.key() == "device" || it.key() == "adSdk" || it.key() == "videoAdSdk") {
+            if (!blockOk) {
+                error = errorLine(file, pointer, blockError);
+                return false;
+            }
+            continue;
+        }
         auto info = std::find_if(table.begin(), table.end(),
                                  [&](const SettingInfo& s) { return it.key() == s.key; });
         if (info == table.end()) {
-            std::vector<std::string> keys;
+            std::vector<std::string> keys = {"device", "adSdk", "videoAdSdk"};
             for (const auto& s : table) keys.push_back(s.key);
             error = errorLine(file, pointer,
                               "unknown setting " + inQuotes(it.key()) +
@@ -119,11 +135,17 @@ const Settings& currentSettings() {
 
 void useSettings(const Settings& s) {
     settingsInUse() = s;
+    DeviceInfo::settings() = s.device;
+    AdSdk::settings() = s.adSdk;
+    VideoAdSdk::settings() = s.videoAdSdk;
 }
 
 nlohmann::json writeSettings(const Settings& s) {
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& info : settingTable()) doc[info.key] = s.*(info.member);
+    doc["device"] = writeDeviceSettings(s.device);
+    doc["adSdk"] = writeAdSdkSettings(s.adSdk);
+    doc["videoAdSdk"] = writeVideoAdSettings(s.videoAdSdk);
     return doc;
 }
 

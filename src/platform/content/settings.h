@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdk/ad_sdk.h"
+#include "platform/sdk/device_info.h"
+#include "platform/sdk/video_ad_sdk.h"
+
 namespace tr {
 
 struct Settings {
@@ -40,6 +44,11 @@ struct Settings {
     // The video-ad network's game identifier, passed to its initialisation.
     std::string VideoAdGameId = "4419203";
 
+    // --- what the device and the ad SDKs' stand-ins answer (blocks, not text) ---
+    DeviceSettings device;       // "device": memory, screen, reachability, installed apps
+    AdSdkSettings adSdk;         // "adSdk": fills, latencies, reward outcome
+    VideoAdSettings videoAdSdk;  // "videoAdSdk": readiness and show result
+
     // --- the progress store ---
     // The store's file; empty means the user's data folder (defaultStorePath()).
     std::string storeFile;
@@ -70,6 +79,7 @@ bool readSettings(const nlohmann::json& doc, const std::string& file, Settings& 
 nlohmann::json writeSettings(const Settings& s);
 
 // The settings the game runs with: the defaults until a front end applies the content's.
+// Using settings also hands the device and SDK blocks to their stand-ins.
 const Settings& currentSettings();
 void useSettings(const Settings& s);
 
