@@ -64,6 +64,8 @@ class Console::Commands {
     CommandResult echo(Args a);
     CommandResult logCommand(Args a);
     CommandResult quitCommand(Args a);
+    // --- console_ride.cpp ---
+    CommandResult ride(Args a);
     // Runs frames; keys and touches that were tapped come up after the first one.
     void runFrames(int n);
     void runSeconds(double s);
