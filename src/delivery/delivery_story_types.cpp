@@ -29,7 +29,8 @@ void registerDeliveryStoryTypes(TypeRegistry& reg) {
         .field("touchcontrols", &P::touchcontrols)
         .field("once", &P::once)
         .field("boss", &P::boss)
-        .field("type", &P::type)
+        // Content cannot name a field "type" (the key names the component's type).
+        .field("typist", &P::type)
         .field("animPoe", &P::animPoe)
         .field("BossClip1", &P::BossClip1)
         .field("BossBrotherClip1", &P::BossBrotherClip1)

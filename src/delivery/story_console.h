@@ -1,0 +1,13 @@
+#pragma once
+// The delivery story's shared statics, for the console and the scenarios: the dialogue being
+// typed, the talk's outcome, the countdown and the run's outcome flags.
+
+namespace tr {
+class ConsoleRegistry;
+}
+
+namespace tr::game {
+
+void registerDeliveryStoryConsole(ConsoleRegistry& console);
+
+}  // namespace tr::game
