@@ -1,8 +1,152 @@
+#include <variant>
+
+#include "delivery/chasers.h"
 #include "delivery/delivery_types.h"
+#include "delivery/game_manager.h"
+#include "delivery/gamplaymanager.h"
+#include "delivery/health_bar.h"
+#include "delivery/scene_utilities.h"
+#include "platform/audio.h"
+#include "platform/kernel/scene_object.h"
+#include "platform/navigation/nav_mesh_agent.h"
+#include "platform/physics/hinge_joint.h"
 #include "platform/kernel/type_registry.h"
+#include "services/ads_manager.h"
 
 namespace tr::game {
 
-void registerDeliveryManagerTypes(TypeRegistry&) {}
+namespace {
+
+// A button passes the panel it sits on as an object; the operation wants its Menu (or none).
+template <class T>
+std::function<void(T&, const Value&)> withPanel(void (T::*fn)(Menu*)) {
+    return [fn](T& c, const Value& v) {
+        Menu* panel = nullptr;
+        if (const auto* r = std::get_if<Ref<SceneObject>>(&v))
+            if (SceneObject* o = r->get()) panel = o->getComponent<Menu>();
+        (c.*fn)(panel);
+    };
+}
+
+void registerRunManagerTypes(TypeRegistry& reg) {
+    using G = GameManager;
+    reg.type<G>("GameManager")
+        .base<Component>()
+        .field("canvas1", &G::canvas1)
+        .field("canvas2", &G::canvas2)
+        .field("Player", &G::Player)
+        .field("mylockname", &G::mylockname)
+        .field("joy1", &G::joy1)
+        .field("joy2", &G::joy2)
+        .field("joy3", &G::joy3)
+        .field("move", &G::move)
+        .field("Levelclear_menu", &G::Levelclear_menu)
+        .field("Pause_Menu", &G::Pause_Menu)
+        .field("GameOver_Menu", &G::GameOver_Menu)
+        .field("gameplaymenu", &G::gameplaymenu)
+        .field("Manager", &G::Manager)
+        .field("Obj", &G::Obj)
+        .field("LevelClearedOnce", &G::LevelClearedOnce)
+        .field("GameOverOnce", &G::GameOverOnce)
+        .field("audio", &G::audio)
+        .field("kills_tex", &G::kills_tex)
+        .field("health_tex", &G::health_tex)
+        .field("complaete", &G::complaete)
+        .op("gamepause", &G::gamepause)
+        .op("one_joystick", &G::one_joystick)
+        .op("two_joystick", &G::two_joystick)
+        .op("Load", &G::Load)
+        .op("LevelClaered", &G::LevelClaered)
+        .op("ShowBanner", &G::ShowBanner)
+        .op("startgame", &G::startgame);
+
+    using P = gamplaymanager;
+    reg.type<P>("gamplaymanager")
+        .base<Component>()
+        .field("canvas1", &P::canvas1)
+        .field("canvas2", &P::canvas2)
+        .field("CurrentMenu", &P::CurrentMenu)
+        .field("gamplaymenu", &P::gamplaymenu)
+        .field("loadingmenu", &P::loadingmenu)
+        .op("ShowMenu", ValueKind::Object, withPanel(&P::ShowMenu))
+        .op("Showothermenu", ValueKind::Object, withPanel(&P::Showothermenu))
+        .op("OtherMenu", ValueKind::Object, withPanel(&P::OtherMenu))
+        .op("OtherMenuopen", ValueKind::Object, withPanel(&P::OtherMenuopen))
+        .op("Resume", ValueKind::Object, withPanel(&P::Resume))
+        .op("Replay", ValueKind::Object, withPanel(&P::Replay))
+        .op("Next", ValueKind::Object, withPanel(&P::Next))
+        .op("Mainmenu", ValueKind::Object, withPanel(&P::Mainmenu))
+        .op("Similar", ValueKind::Object, withPanel(&P::Similar))
+        .op("MoreApps", &P::MoreApps)
+        .op("loadlevel", &P::loadlevel)
+        .op("loadnextlevel", &P::loadnextlevel)
+        .op("levelMenu", &P::levelMenu);
+
+    // The ad manager's own layer may register it with more; the HUD template only needs it
+    // to be a component content can place.
+    if (!reg.find<AdsManager>()) reg.type<AdsManager>("AdsManager").base<Component>();
+}
+
+void registerUtilityTypes(TypeRegistry& reg) {
+    reg.type<HealthBar>("HealthBar").base<Component>().field("once", &HealthBar::once);
+    reg.type<playshakeanimation>("playshakeanimation")
+        .base<Component>()
+        .field("cowboy", &playshakeanimation::cowboy)
+        .field("shakeState", &playshakeanimation::shakeState);
+    reg.type<Move>("Move")
+        .base<Component>()
+        .field("navMesh", &Move::navMesh)
+        .field("player", &Move::player)
+        .field("stop", &Move::stop)
+        .field("dist", &Move::dist);
+    reg.type<thief>("thief")
+        .base<Component>()
+        .field("navMesh", &thief::navMesh)
+        .field("player", &thief::player)
+        .field("stop", &thief::stop)
+        .field("dist", &thief::dist);
+    reg.type<destroy_man>("destroy_man").base<Component>();
+    reg.type<movetowards>("movetowards").base<Component>();
+    reg.type<setactivafals>("setactivafals")
+        .base<Component>()
+        .op("turnoff", &setactivafals::turnoff);
+    reg.type<taptocontinue>("taptocontinue").base<Component>();
+    reg.type<CameraShake>("CameraShake")
+        .base<Component>()
+        .field("camTransform", &CameraShake::camTransform)
+        .field("shake", &CameraShake::shake)
+        .field("shakeAmount", &CameraShake::shakeAmount)
+        .field("decreaseFactor", &CameraShake::decreaseFactor)
+        .field("originalPos", &CameraShake::originalPos);
+    reg.type<AudioManager>("AudioManager")
+        .base<Component>()
+        .field("myfootsteps", &AudioManager::myfootsteps)
+        .field("len", &AudioManager::len)
+        .op("audiplay", &AudioManager::audiplay);
+    reg.type<Indicator2d>("Indicator2d").base<Component>().field("Target", &Indicator2d::Target);
+    reg.type<MoveCam>("MoveCam")
+        .base<Component>()
+        .field("SetDown", &MoveCam::SetDown)
+        .field("Pos1", &MoveCam::Pos1)
+        .field("Pos2", &MoveCam::Pos2)
+        .field("speed", &MoveCam::speed)
+        .field("t", &MoveCam::t)
+        .field("minAngle", &MoveCam::minAngle)
+        .field("maxAngle", &MoveCam::maxAngle)
+        .field("cam1", &MoveCam::cam1)
+        .field("cam2", &MoveCam::cam2)
+        .op("changCamPos", &MoveCam::changCamPos);
+    reg.type<SpoolController>("SpoolController")
+        .base<Component>()
+        .field("joint", &SpoolController::joint)
+        .field("speed", &SpoolController::speed);
+}
+
+}  // namespace
+
+void registerDeliveryManagerTypes(TypeRegistry& reg) {
+    registerRunManagerTypes(reg);
+    registerUtilityTypes(reg);
+}
 
 }  // namespace tr::game
