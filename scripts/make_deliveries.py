@@ -125,7 +125,7 @@ def player_rig(z):
              "buttonKeys": False}]}
     camera = {"name": "CameraRig", "components": [{"type": "FreeLookCamera", "target": "/MainGame/Horse 1 LOD1",
                                                    "distance": 7, "height": 3}],
-              "children": [{"name": "Camera", "tag": "MainCamera", "components": [{"type": "AudioListener"}]}]}
+              "children": [{"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "AudioListener"}]}]}
     return [horse, rider, camera]
 
 
@@ -193,6 +193,11 @@ def ground_and_road(z0, z1, with_nav=False):
     return objs
 
 
+def run_hud():
+    """The run's manager, HUD and menus: one copy of the shared template."""
+    return {"name": "Hud", "components": [{"type": "TemplateSpawner", "prefab": "DeliveryLevelHud"}]}
+
+
 def delivery_level(name, spec):
     talks = spec["talks"]
     boss_z = START_Z + BOSS_GAP
@@ -242,6 +247,7 @@ def delivery_level(name, spec):
                                          {"type": "RenderHint", "shape": "collider", "color": TRIGGER},
                                          comp]})
     objects.append({"name": "Triggers", "children": trig_objs})
+    objects.append(run_hud())
     return {"name": name, "objects": objects}
 
 
@@ -253,13 +259,17 @@ def thief_level():
     objects[-1]["children"] += town("Town", start + 20) + [
         box("Hideout", [0, 2.5, hideout_z + 20], [16, 5, 12], HIDEOUT,
             children=[box("Roof", [0, 2.75, 0], [17.2, 0.5, 13.2], ROOF)])]
-    main = {"name": "MainGame", "active": False, "children": player_rig(start) + [hud("The robber is getting away! Catch him!")]}
+    # On at first, so that its countdown and rider start before the level switches it off.
+    main = {"name": "MainGame", "children": player_rig(start) + [hud("The robber is getting away! Catch him!")]}
     objects.append(main)
     objects.append({"name": "Thief", "position": [0, 0, thief_z], "components": [
         {"type": "RigidBody", "isKinematic": True, "useGravity": False},
         {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
         {"type": "RenderHint", "shape": "rider", "color": THIEF},
         {"type": "NavMeshAgent", "speed": 10, "acceleration": 20, "angularSpeed": 360},
+        # Move has no target here: the thief runs for his hideout by his own component.
+        {"type": "Move"},
+        {"type": "thief", "player": "/Escape"},
         {"type": "Animator", "states": ["Idle", "Run"],
          "transitions": [{"from": "Idle", "to": "Run", "parameter": "Run", "compare": "true"}]}]})
     objects.append({"name": "Escape", "tag": "Destinatoin", "position": [0, 1.5, hideout_z],
@@ -270,9 +280,10 @@ def thief_level():
     objects.append({"name": "Animation1", "tag": "MainCamera", "active": False, "position": [-6, 3, 0],
                     "children": [label("Caught", "You caught the robber!",
                                        rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -120], [600, 60]), 34)]})
+    objects.append(run_hud())
     objects.append({"name": "ThiefLevel", "components": [{
         "type": "TheifLevelManager", "MainGame": "/MainGame", "TheifCamera": "/TheifCamera",
-        "TouchCanvas": "/MainGame/HUD/TouchControls", "Thief": "/Thief",
+        "TouchCanvas": "/MainGame/HUD/TouchControls", "Thief": "/Thief", "gamemanger": "/Hud",
         "texttype": "/TheifCamera/DialogueBox/Text", "target": "/MainGame/Horse 1 LOD1",
         "Thieftrans": "/Thief", "Animation1": "/Animation1", "mycanvas": "/MainGame/HUD",
         "cam": "/Animation1", "GaltrilianClip1": "checkpoint", "audioSource": "/TheifCamera"}]})
