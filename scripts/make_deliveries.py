@@ -204,7 +204,7 @@ def delivery_level(name, spec):
     far_z = boss_z + 0.0
     first_countdown = talks[0][1]
     legs = len(talks) - 1  # Level6 rides out and back
-    road = GALLOP * SHARE * first_countdown / legs
+    road = round(GALLOP * SHARE * first_countdown / legs, -1)
     far_z = boss_z + road
     people_at = {}
     for trig, _, who in talks:

@@ -3,6 +3,7 @@
 
 #include <glm/glm.hpp>
 
+#include "delivery/chasers.h"
 #include "story_fixture.h"
 
 namespace tr::game::test {
@@ -23,6 +24,12 @@ class ThiefTest : public StoryTest {
         thief = world.createObject("Thief");
         thief->transform().setPosition({0, 0, 40});
         thiefAnimator = thief->addComponent<Animator>();
+        chaser = thief->addComponent<Move>();
+        runner = thief->addComponent<game::thief>();
+        hideout = world.createObject("Hideout");
+        hideout->setTag("Destinatoin");
+        hideoutBox = hideout->addComponent<BoxCollider>();
+        hideoutBox->isTrigger = true;
         capture = world.createObject("Animation1");
         canvas = world.createObject("Canvas")->addComponent<Canvas>();
         cam = world.createObject("CaptureCamera");
@@ -55,6 +62,10 @@ class ThiefTest : public StoryTest {
     CanvasGroup* touch = nullptr;
     SceneObject* thief = nullptr;
     Animator* thiefAnimator = nullptr;
+    Move* chaser = nullptr;
+    game::thief* runner = nullptr;
+    SceneObject* hideout = nullptr;
+    BoxCollider* hideoutBox = nullptr;
     SceneObject* capture = nullptr;
     Canvas* canvas = nullptr;
     SceneObject* cam = nullptr;
@@ -76,7 +87,11 @@ TEST_F(ThiefTest, TheRobbersCutSceneRunsTenSecondsThenTheChaseStarts) {
     world.runSeconds(9.9);
     EXPECT_FALSE(Timer_text::startnow);
     EXPECT_FALSE(thiefAnimator->getBool("Run"));
+    EXPECT_FALSE(chaser->enabled());
+    EXPECT_FALSE(runner->enabled());
     world.runSeconds(0.2);
+    EXPECT_TRUE(chaser->enabled());
+    EXPECT_TRUE(runner->enabled());
     EXPECT_TRUE(Timer_text::startnow);
     EXPECT_NEAR(Timer_text::Timer_Value, 360, 0.2);
     EXPECT_TRUE(thiefAnimator->getBool("Run"));
@@ -143,6 +158,19 @@ TEST_F(ThiefTest, TheChaseIsLostWhenThe360SecondsRunOut) {
     world.runSeconds(0.6);
     EXPECT_TRUE(GameManager::GameOver);
     EXPECT_FALSE(GameManager::LevelCleared);
+}
+
+TEST_F(ThiefTest, TheChaseIsLostWhenTheThiefReachesHisHideout) {
+    world.runSeconds(10.1);
+    runner->onTriggerEnter(*hideoutBox);
+    world.step();
+    EXPECT_TRUE(GameManager::GameOver);
+    EXPECT_FALSE(GameManager::LevelCleared);
+    // Gone, he can no longer be caught.
+    player->transform().setPosition({0, 0, 40});
+    world.runSeconds(4);
+    EXPECT_FALSE(GameManager::LevelCleared);
+    EXPECT_FALSE(capture->activeSelf());
 }
 
 TEST_F(ThiefTest, LevelclearAfterItsWaitDoesWhatLevelclearDoes) {
