@@ -123,9 +123,11 @@ def player_rig(z):
             {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
             {"type": "RiderController", "health": 100, "playerInput": True, "mountOnStart": True,
              "buttonKeys": False}]}
-    camera = {"name": "CameraRig", "components": [{"type": "FreeLookCamera", "target": "/MainGame/Horse 1 LOD1",
-                                                   "distance": 7, "height": 3}],
-              "children": [{"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "AudioListener"}]}]}
+    # The free-look rig places its first child's first child: Pivot, then the camera.
+    camera = {"name": "CameraRig", "components": [{"type": "FreeLookCamera", "target": "/MainGame/Horse 1 LOD1"}],
+              "children": [{"name": "Pivot", "children": [
+                  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 2, -5],
+                   "components": [{"type": "AudioListener"}]}]}]}
     return [horse, rider, camera]
 
 
@@ -275,18 +277,26 @@ def thief_level():
     objects.append({"name": "Escape", "tag": "Destinatoin", "position": [0, 1.5, hideout_z],
                     "components": [{"type": "BoxCollider", "size": [14, 3, 24], "isTrigger": True},
                                    {"type": "RenderHint", "shape": "collider", "color": [0.8, 0.1, 0.1, 0.25]}]})
+    # The robber's cut-scene looks at him from the roadside, behind and to his left.
     objects.append(cut_scene("TheifCamera", [-6, 4, thief_z - 10]))
     objects[-1]["active"] = True
-    objects.append({"name": "Animation1", "tag": "MainCamera", "active": False, "position": [-6, 3, 0],
-                    "children": [label("Caught", "You caught the robber!",
-                                       rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -120], [600, 60]), 34)]})
+    objects[-1]["rotation"] = [12, 31, 0]
+    # The capture: a camera rig that jumps to the player's horse wherever he caught the robber.
+    objects.append({"name": "Animation1", "active": False,
+                    "components": [{"type": "FreeLookCamera", "target": "/MainGame/Horse 1 LOD1",
+                                    "distance": 8, "height": 4}],
+                    "children": [{"name": "Pivot", "children": [
+                        {"name": "Camera", "tag": "MainCamera", "position": [0, 2, -5],
+                         "components": [{"type": "AudioListener"}]}]},
+                        label("Caught", "You caught the robber!",
+                              rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -120], [600, 60]), 34)]})
     objects.append(run_hud())
     objects.append({"name": "ThiefLevel", "components": [{
         "type": "TheifLevelManager", "MainGame": "/MainGame", "TheifCamera": "/TheifCamera",
         "TouchCanvas": "/MainGame/HUD/TouchControls", "Thief": "/Thief", "gamemanger": "/Hud",
         "texttype": "/TheifCamera/DialogueBox/Text", "target": "/MainGame/Horse 1 LOD1",
         "Thieftrans": "/Thief", "Animation1": "/Animation1", "mycanvas": "/MainGame/HUD",
-        "cam": "/Animation1", "GaltrilianClip1": "checkpoint", "audioSource": "/TheifCamera"}]})
+        "cam": "/Animation1/Pivot/Camera", "GaltrilianClip1": "checkpoint", "audioSource": "/TheifCamera"}]})
     return {"name": "Level2", "objects": objects}
 
 
