@@ -288,6 +288,18 @@ def thief_level():
                     "children": [{"name": "Pivot", "children": [
                         {"name": "Camera", "tag": "MainCamera", "position": [0, 2, -5],
                          "components": [{"type": "AudioListener"}]}]},
+                        # The horse where it stopped, the rider standing over the robber he
+                        # brought down (trigger shapes: seen, never in the way).
+                        {"name": "Horse", "components": [
+                            {"type": "BoxCollider", "isTrigger": True, "size": [1.2, 1.5, 2.4], "center": [0, 1.25, 0]},
+                            {"type": "RenderHint", "shape": "horse", "color": [0.45, 0.30, 0.18]}]},
+                        {"name": "Rider", "position": [1.2, 0, 3.4], "rotation": [0, 60, 0], "components": [
+                            {"type": "CapsuleCollider", "isTrigger": True, "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
+                            {"type": "RenderHint", "shape": "rider", "color": [0.2, 0.3, 0.7]}]},
+                        {"name": "Robber", "position": [2.4, 0, 4.4], "components": [
+                            {"type": "CapsuleCollider", "isTrigger": True, "radius": 0.35, "height": 1.8, "direction": 0,
+                             "center": [0, 0.35, 0]},
+                            {"type": "RenderHint", "shape": "collider", "color": THIEF}]},
                         label("Caught", "You caught the robber!",
                               rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -120], [600, 60]), 34)]})
     objects.append(run_hud())
