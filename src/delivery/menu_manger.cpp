@@ -100,6 +100,8 @@ void Missions::onStart() {
     count = 0;
     i = static_cast<int>(mymenu.size());
     world().log().infof("size: {}", i);
+    // The first mission is the one shown: content cannot start a panel's animator open.
+    openPanel(panelAt(mymenu, 0), true);
 }
 
 void Missions::next() {

@@ -1,7 +1,7 @@
 #pragma once
 // The delivery runs' main menu (the scene "MenuRefueling"): MenuManger opens and closes its
 // panels, keeps the sound toggle and loads the chosen mission behind the loading panel, 3 s
-// after Play; Missions pages through the seven mission panels.
+// after Play; Missions pages through the seven mission panels, the first one open at start.
 
 #include <memory>
 #include <vector>

@@ -79,7 +79,7 @@ TEST_F(MissionMenuTest, StartMarksAtLeastTheFirstSceneClearedAndOpensTheMainPane
 
 TEST_F(MissionMenuTest, PanelsChangeOnlyOnceAPanelIsCurrent) {
     openMenu(false);
-    Menu* missions = pager->mymenu[0].get();
+    Menu* missions = pager->mymenu[3].get();
     manager->ShowMenu(missions);
     manager->Showothermenu(missions);
     EXPECT_FALSE(missions->isOpen()) << "a panel opened with no current panel";
@@ -122,7 +122,7 @@ TEST_F(MissionMenuTest, TheSoundToggleMutesAndUnmutesTheWholeGame) {
 
 TEST_F(MissionMenuTest, ThePagerShowsOneMissionAndStopsAtBothEnds) {
     openMenu();
-    pager->mymenu[0]->setIsOpen(true);
+    EXPECT_TRUE(pager->mymenu[0]->isOpen());
     EXPECT_EQ(pager->i, 7);
     EXPECT_EQ(tr::log().count("size: 7"), 1);
     pager->previous();
