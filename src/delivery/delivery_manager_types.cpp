@@ -13,6 +13,7 @@
 #include "delivery/set_text.h"
 #include "menus/my_fill_amount.h"
 #include "platform/audio.h"
+#include "platform/console/console_registry.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/type_registry.h"
 #include "platform/navigation/nav_mesh_agent.h"
@@ -213,9 +214,26 @@ void registerUtilityTypes(TypeRegistry& reg) {
         .field("numPulleys", &R::numPulleys);
 }
 
+// The run's outcome flags and the bar's health for the console and scenarios, the way a
+// tester raises a clear or a loss by hand.
+void registerRunStatics(ConsoleRegistry& console) {
+    console.registerStatic("GameManager.Killed", GameManager::Killed);
+    console.registerStatic("GameManager.GameOver", GameManager::GameOver);
+    console.registerStatic("GameManager.continue_game", GameManager::continue_game);
+    console.registerStatic("GameManager.LevelCleared", GameManager::LevelCleared);
+    console.registerStatic("GameManager.GamePaused", GameManager::GamePaused);
+    console.registerStatic("GameManager.PauseOnce", GameManager::PauseOnce);
+    console.registerStatic("GameManager.Cash", GameManager::Cash);
+    console.registerStatic("HealthBar.health", HealthBar::health);
+    console.registerStatic("playshakeanimation.once", playshakeanimation::once);
+    console.registerStatic("MenuManger.sound_bool", MenuManger::sound_bool);
+    console.registerStatic("MenuManger.txt_bool", MenuManger::txt_bool);
+}
+
 }  // namespace
 
 void registerDeliveryManagerTypes(TypeRegistry& reg) {
+    registerRunStatics(consoleRegistry());
     registerRunManagerTypes(reg);
     registerMenuTypes(reg);
     registerUtilityTypes(reg);
