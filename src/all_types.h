@@ -13,7 +13,6 @@
 #include "ai/ai_types.h"
 #include "core/core_types.h"
 #include "delivery/delivery_types.h"
-#include "delivery/story_console.h"
 #include "level/level_console.h"
 #include "level/level_types.h"
 #include "menus/menus_types.h"
@@ -46,7 +45,6 @@ inline void registerAllTypes(TypeRegistry& reg = registry()) {
     game::registerDeliveryTypes(reg);
     // Not a type block: the level's shared statics and message box, for the console.
     game::registerLevelConsole(consoleRegistry());
-    game::registerDeliveryStoryConsole(consoleRegistry());
 }
 
 }  // namespace tr

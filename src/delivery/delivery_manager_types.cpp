@@ -1,16 +1,25 @@
 #include <variant>
 
+#include "delivery/cable_links.h"
 #include "delivery/chasers.h"
 #include "delivery/delivery_types.h"
 #include "delivery/game_manager.h"
 #include "delivery/gamplaymanager.h"
 #include "delivery/health_bar.h"
+#include "delivery/horseselection.h"
+#include "delivery/menu_manger.h"
+#include "delivery/runtime_cable_generator.h"
 #include "delivery/scene_utilities.h"
+#include "delivery/set_text.h"
+#include "menus/my_fill_amount.h"
 #include "platform/audio.h"
+#include "platform/console/console_registry.h"
 #include "platform/kernel/scene_object.h"
-#include "platform/navigation/nav_mesh_agent.h"
-#include "platform/physics/hinge_joint.h"
 #include "platform/kernel/type_registry.h"
+#include "platform/navigation/nav_mesh_agent.h"
+#include "platform/packages/horse_controller.h"
+#include "platform/physics/hinge_joint.h"
+#include "platform/ui.h"
 #include "services/ads_manager.h"
 
 namespace tr::game {
@@ -87,6 +96,60 @@ void registerRunManagerTypes(TypeRegistry& reg) {
     if (!reg.find<AdsManager>()) reg.type<AdsManager>("AdsManager").base<Component>();
 }
 
+void registerMenuTypes(TypeRegistry& reg) {
+    using M = MenuManger;
+    reg.type<M>("MenuManger")
+        .base<Component>()
+        .field("CurrentMenu", &M::CurrentMenu)
+        .field("loading", &M::loading)
+        .field("MissionsCount", &M::MissionsCount)
+        .field("sound", &M::sound)
+        .op("ShowMenu", ValueKind::Object, withPanel(&M::ShowMenu))
+        .op("Showothermenu", ValueKind::Object, withPanel(&M::Showothermenu))
+        .op("othermenuopen", ValueKind::Object, withPanel(&M::othermenuopen))
+        .op("OtherMenu", ValueKind::Object, withPanel(&M::OtherMenu))
+        .op("Load_Level1", &M::Load_Level1)
+        .op("level1load", &M::level1load)
+        .op("Sound", &M::Sound)
+        .op("Quit", &M::Quit)
+        .op("MoreApps", &M::MoreApps);
+    // The loading bar outside the splash shows this menu's mission load.
+    MyfillAmount::olderMenuLoad = [] { return MenuManger::async1; };
+
+    reg.type<Missions>("Missions")
+        .base<Component>()
+        .field("mymenu", &Missions::mymenu)
+        .field("i", &Missions::i)
+        .field("count", &Missions::count)
+        .op("next", &Missions::next)
+        .op("previous", &Missions::previous);
+
+    using H = Horseselection;
+    reg.type<H>("Horseselection")
+        .base<Component>()
+        .field("mainmenu", &H::mainmenu)
+        .field("myHorses", &H::myHorses)
+        .field("select_btn", &H::select_btn)
+        .field("ShiftCamera", &H::ShiftCamera)
+        .field("MainTexture", &H::MainTexture)
+        .field("MainTex1", &H::MainTex1)
+        .field("MainTex2", &H::MainTex2)
+        .field("MainTex3", &H::MainTex3)
+        .field("MainTex4", &H::MainTex4)
+        .field("MainTex5", &H::MainTex5)
+        .field("money_text", &H::money_text)
+        .field("totalmoney_text", &H::totalmoney_text)
+        .field("i", &H::i)
+        .field("count", &H::count)
+        .field("count2", &H::count2)
+        .op("next", &H::next)
+        .op("previous", &H::previous)
+        .op("Select", &H::Select)
+        .op("back", &H::back);
+
+    reg.type<SetText>("SetText").base<Component>().field("mystring", &SetText::mystring);
+}
+
 void registerUtilityTypes(TypeRegistry& reg) {
     reg.type<HealthBar>("HealthBar").base<Component>().field("once", &HealthBar::once);
     reg.type<playshakeanimation>("playshakeanimation")
@@ -140,12 +203,39 @@ void registerUtilityTypes(TypeRegistry& reg) {
         .base<Component>()
         .field("joint", &SpoolController::joint)
         .field("speed", &SpoolController::speed);
+    reg.type<CableBody>("CableBody").base<Component>();
+    reg.type<CableLinks>("CableLinks").base<Component>();
+    using R = RuntimeCableGenerator;
+    reg.type<R>("RuntimeCableGenerator")
+        .base<Component>()
+        .field("cable", &R::cable)
+        .field("pulleyPrefab", &R::pulleyPrefab)
+        .field("attachmentPrefab", &R::attachmentPrefab)
+        .field("numPulleys", &R::numPulleys);
+}
+
+// The run's outcome flags and the bar's health for the console and scenarios, the way a
+// tester raises a clear or a loss by hand.
+void registerRunStatics(ConsoleRegistry& console) {
+    console.registerStatic("GameManager.Killed", GameManager::Killed);
+    console.registerStatic("GameManager.GameOver", GameManager::GameOver);
+    console.registerStatic("GameManager.continue_game", GameManager::continue_game);
+    console.registerStatic("GameManager.LevelCleared", GameManager::LevelCleared);
+    console.registerStatic("GameManager.GamePaused", GameManager::GamePaused);
+    console.registerStatic("GameManager.PauseOnce", GameManager::PauseOnce);
+    console.registerStatic("GameManager.Cash", GameManager::Cash);
+    console.registerStatic("HealthBar.health", HealthBar::health);
+    console.registerStatic("playshakeanimation.once", playshakeanimation::once);
+    console.registerStatic("MenuManger.sound_bool", MenuManger::sound_bool);
+    console.registerStatic("MenuManger.txt_bool", MenuManger::txt_bool);
 }
 
 }  // namespace
 
 void registerDeliveryManagerTypes(TypeRegistry& reg) {
+    registerRunStatics(consoleRegistry());
     registerRunManagerTypes(reg);
+    registerMenuTypes(reg);
     registerUtilityTypes(reg);
 }
 

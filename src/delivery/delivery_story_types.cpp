@@ -1,10 +1,12 @@
 #include "delivery/delivery_types.h"
 #include "delivery/plandiscussion.h"
+#include "delivery/story_console.h"
 #include "delivery/theif_level_manager.h"
 #include "delivery/timer_text.h"
 #include "delivery/typing.h"
 #include "menus/menu.h"
 #include "platform/animator.h"
+#include "platform/console/console_registry.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/type_registry.h"
 #include "platform/ui.h"
@@ -12,6 +14,7 @@
 namespace tr::game {
 
 void registerDeliveryStoryTypes(TypeRegistry& reg) {
+    registerDeliveryStoryConsole(consoleRegistry());
     reg.type<Typing>("Typing")
         .base<Component>()
         .field("letterpause", &Typing::letterpause)

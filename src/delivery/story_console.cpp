@@ -1,6 +1,5 @@
 #include "delivery/story_console.h"
 
-#include "delivery/game_manager.h"
 #include "delivery/plandiscussion.h"
 #include "delivery/timer_text.h"
 #include "delivery/typing.h"
@@ -15,10 +14,6 @@ void registerDeliveryStoryConsole(ConsoleRegistry& console) {
     console.registerStatic("Plandiscussion.complete", Plandiscussion::complete);
     console.registerStatic("Timer_text.startnow", Timer_text::startnow);
     console.registerStatic("Timer_text.Timer_Value", Timer_text::Timer_Value);
-    // The run's outcome, which the story raises; the run's manager may name them too (the same
-    // variables, so whichever registers last changes nothing).
-    console.registerStatic("GameManager.LevelCleared", GameManager::LevelCleared);
-    console.registerStatic("GameManager.GameOver", GameManager::GameOver);
 }
 
 }  // namespace tr::game

@@ -1,6 +1,7 @@
 #pragma once
 // The delivery story's shared statics, for the console and the scenarios: the dialogue being
-// typed, the talk's outcome, the countdown and the run's outcome flags.
+// typed, the talk's outcome and the countdown. The story's type block registers them, as the
+// run manager's block registers the run's outcome flags.
 
 namespace tr {
 class ConsoleRegistry;
