@@ -16,6 +16,7 @@
 #include "platform/console/console_registry.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/type_registry.h"
+#include "platform/kernel/world.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/packages/horse_controller.h"
 #include "platform/physics/hinge_joint.h"
@@ -27,12 +28,18 @@ namespace tr::game {
 namespace {
 
 // A button passes the panel it sits on as an object; the operation wants its Menu (or none).
+// An object that is no panel is passed as none, after a line naming it.
 template <class T>
 std::function<void(T&, const Value&)> withPanel(void (T::*fn)(Menu*)) {
     return [fn](T& c, const Value& v) {
         Menu* panel = nullptr;
         if (const auto* r = std::get_if<Ref<SceneObject>>(&v))
-            if (SceneObject* o = r->get()) panel = o->getComponent<Menu>();
+            if (SceneObject* o = r->get()) {
+                panel = o->getComponent<Menu>();
+                if (!panel)
+                    c.world().log().errorf("{} on '{}': '{}' is not a panel (it has no Menu)",
+                                           c.typeName(), c.object().path(), o->path());
+            }
         (c.*fn)(panel);
     };
 }

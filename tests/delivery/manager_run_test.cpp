@@ -8,6 +8,7 @@
 #include "manager_fixture.h"
 #include "platform/content/content_library.h"
 #include "platform/input.h"
+#include "platform/kernel/event_list.h"
 #include "platform/packages/application.h"
 
 namespace tr::game::test {
@@ -292,6 +293,15 @@ TEST_F(RunManagerTest, TheSecondLevelLeavesItsControlsToTheChase) {
     world.step();
     EXPECT_FALSE(hud->findChild("Canvas1")->activeSelf());
     EXPECT_EQ(controls->alpha, 0.0f);
+}
+
+TEST_F(RunManagerTest, AButtonPassingSomethingThatIsNoPanelIsOneLine) {
+    openHud();
+    SceneObject* hudCanvas = hud->findChild("Canvas1");
+    ASSERT_TRUE(callOperation(*hud, "gamplaymanager", "Resume", Value{Ref<SceneObject>(hudCanvas)},
+                              "test"));
+    EXPECT_EQ(logged("'/DeliveryLevelHud/Canvas1' is not a panel"), 1);
+    EXPECT_TRUE(isOpen("GamePlayMenu")) << "the resume itself was lost";
 }
 
 }  // namespace
