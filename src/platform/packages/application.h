@@ -23,6 +23,13 @@ class Application : public WorldSystem {
     void quit();
     bool quitRequested() const { return quit_; }
 
+    // The pointer: shown or hidden, locked to the window's centre or free. Headless, kept for
+    // tests; a menu over a paused run shows it and frees it.
+    bool cursorVisible = true;
+    bool cursorLocked = false;
+    // The device's large activity spinner (a wait the player sees), shown until hidden.
+    bool activitySpinner = false;
+
   private:
     World& world_;
     std::vector<std::string> opened_;
