@@ -8,6 +8,7 @@
 #include "core/constants.h"
 #include "level/game_controller.h"
 #include "level/level_manager.h"
+#include "platform/input.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/world.h"
 #include "platform/physics/collider.h"
@@ -217,13 +218,48 @@ void CatchCriminal::onUpdate() {
     if (h < kLowHealth) world().log().errorf("{}: criminal health {}", object().path(), h);
 }
 
-void CriminalCatchZone::onTriggerEnter(Collider& other) {
-    if (called) return;
+bool CriminalCatchZone::tagged(const Collider& other) const {
     const SceneObject& o = other.object();
     const RigidBody* body = o.getComponentInParent<RigidBody>();
-    if (!o.compareTag(noticeTag) && !(body && body->object().compareTag(noticeTag))) return;
+    return o.compareTag(noticeTag) || (body && body->object().compareTag(noticeTag));
+}
+
+void CriminalCatchZone::notice() {
     called = true;
     onNoticed.invoke();
+}
+
+bool CriminalCatchZone::holdsTagged() const {
+    const Time& t = world().time();
+    // Stays come every step: one missed by more than a step has ended without a word.
+    return inside_ && t.fixedTime - seenAt_ <= 1.5 * t.fixedDeltaTime;
+}
+
+void CriminalCatchZone::onUpdate() {
+    if (called || key.empty() || !world().input().keyDown(key)) return;
+    if (holdsTagged()) notice();
+}
+
+void CriminalCatchZone::onTriggerEnter(Collider& other) {
+    if (called || !tagged(other)) return;
+    if (key.empty()) {
+        notice();
+        return;
+    }
+    const bool fresh = !holdsTagged();
+    inside_ = true;
+    seenAt_ = world().time().fixedTime;
+    if (fresh) onNear.invoke();
+}
+
+void CriminalCatchZone::onTriggerStay(Collider& other) {
+    if (called || key.empty() || !tagged(other)) return;
+    inside_ = true;
+    seenAt_ = world().time().fixedTime;
+}
+
+void CriminalCatchZone::onTriggerExit(Collider& other) {
+    if (tagged(other)) inside_ = false;
 }
 
 }  // namespace tr::game
