@@ -11,6 +11,7 @@
 #include "platform/input.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/world.h"
+#include "platform/packages/touch_button.h"
 #include "platform/physics/collider.h"
 
 namespace tr::game {
@@ -235,9 +236,24 @@ bool CriminalCatchZone::holdsTagged() const {
     return inside_ && t.fixedTime - seenAt_ <= 1.5 * t.fixedDeltaTime;
 }
 
+int CriminalCatchZone::countButtonPresses() const {
+    int n = 0;
+    for (const TouchButton* b : world().findObjectsOfType<TouchButton>())
+        if (b->key == key) n += b->presses;
+    return n;
+}
+
 void CriminalCatchZone::onUpdate() {
-    if (called || key.empty() || !world().input().keyDown(key)) return;
-    if (holdsTagged()) notice();
+    if (called || key.empty()) return;
+    if (!holdsTagged()) {
+        buttonPresses_ = -1;
+        return;
+    }
+    // A touch player taps the HUD's button for the key; its taps count from coming in.
+    const int presses = countButtonPresses();
+    const bool tapped = buttonPresses_ >= 0 && presses > buttonPresses_;
+    buttonPresses_ = presses;
+    if (tapped || world().input().keyDown(key)) notice();
 }
 
 void CriminalCatchZone::onTriggerEnter(Collider& other) {

@@ -102,9 +102,10 @@ class CatchCriminal : public Component {
 
 // A trigger that notices, once, the first thing tagged `noticeTag` coming in (a collider on
 // it, or on a body of it): in a jail cell, the criminal led in. With a `key` it notices only
-// when that key goes down while the tagged thing is inside: round a criminal, the rope thrown
-// from the horse riding close (the level wires the capture to it); `onNear` runs each time
-// the tagged thing comes in before that, to tell the player he may throw.
+// when that key goes down, or an on-screen TouchButton on that key is tapped, while the
+// tagged thing is inside: round a criminal, the rope thrown from the horse riding close (the
+// level wires the capture to it); `onNear` runs each time the tagged thing comes in before
+// that, to tell the player he may throw.
 class CriminalCatchZone : public Component {
   public:
     std::string noticeTag = "Horse";
@@ -128,6 +129,8 @@ class CriminalCatchZone : public Component {
     // switched off or destroyed) brings no exit, only no more stays.
     double seenAt_ = -1;
     bool inside_ = false;
+    int buttonPresses_ = -1;  // taps of the key's buttons counted while inside; -1 outside
+    int countButtonPresses() const;
 };
 
 }  // namespace tr::game

@@ -1,17 +1,19 @@
 // The zone round a criminal where the rope is thrown: with a key, the horse must be inside when
-// the key goes down (not before it came in, not after it left, not after its collider went out
-// without a word); without one (a jail cell) coming in is enough. Each is noticed once.
+// the key goes down or the on-screen button on that key is tapped (not before it came in, not
+// after it left, not after its collider went out without a word); without one (a jail cell)
+// coming in is enough. Each is noticed once.
 
 #include <string>
 #include <vector>
 
 #include "criminal_fixture.h"
 #include "platform/input.h"
+#include "platform/packages/touch_button.h"
 
 namespace tr::game::test {
 namespace {
 
-enum class Step { In, Out, Press4, PressJ, ColliderOff };
+enum class Step { In, Out, Press4, PressJ, ColliderOff, TapLasso, TapOther };
 
 struct ZoneCase {
     const char* name;
@@ -31,6 +33,9 @@ TEST(CriminalCatchZone, TheRopeKeyCatchesOnlyWithTheHorseInside) {
         {"the key twice", "4", {Step::In, Step::Press4, Step::Press4}, 1, 1},
         {"in twice, the key", "4", {Step::In, Step::Out, Step::In, Step::Press4}, 1, 2},
         {"its collider gone, then the key", "4", {Step::In, Step::ColliderOff, Step::Press4}, 0, 1},
+        {"in reach, the lasso button tapped", "4", {Step::In, Step::TapLasso}, 1, 1},
+        {"the lasso button before riding in", "4", {Step::TapLasso, Step::In}, 0, 1},
+        {"in reach, another button tapped", "4", {Step::In, Step::TapOther}, 0, 1},
         {"no key: riding in", "", {Step::In}, 1, 0},
         {"no key: never in", "", {Step::Press4}, 0, 0},
     };
@@ -47,6 +52,13 @@ TEST(CriminalCatchZone, TheRopeKeyCatchesOnlyWithTheHorseInside) {
         zone->key = c.key;
         zone->onNoticed.add(w.counter("Noticed"), "AddHealth", Value(1.0f), "Stats");
         zone->onNear.add(w.counter("Near"), "AddHealth", Value(1.0f), "Stats");
+        auto button = [&](const char* name, const char* key) {
+            auto* b = w.world.createObject(name)->addComponent<TouchButton>();
+            b->key = key;
+            return b;
+        };
+        TouchButton* lasso = button("Lasso", "4");
+        TouchButton* pistol = button("Pistol", "2");
         w.frames(3);
         for (Step s : c.steps) {
             switch (s) {
@@ -58,6 +70,12 @@ TEST(CriminalCatchZone, TheRopeKeyCatchesOnlyWithTheHorseInside) {
                     break;
                 case Step::ColliderOff:
                     horseShape->setEnabled(false);
+                    break;
+                case Step::TapLasso:
+                    lasso->Tap();
+                    break;
+                case Step::TapOther:
+                    pistol->Tap();
                     break;
                 case Step::Press4:
                 case Step::PressJ:
