@@ -238,8 +238,8 @@ bool CriminalCatchZone::holdsTagged() const {
 
 int CriminalCatchZone::countButtonPresses() const {
     int n = 0;
-    for (const TouchButton* b : world().findObjectsOfType<TouchButton>())
-        if (b->key == key) n += b->presses;
+    for (const auto& b : buttons_)
+        if (const TouchButton* t = b.get()) n += t->presses;
     return n;
 }
 
@@ -250,6 +250,11 @@ void CriminalCatchZone::onUpdate() {
         return;
     }
     // A touch player taps the HUD's button for the key; its taps count from coming in.
+    if (buttonPresses_ < 0) {
+        buttons_.clear();
+        for (TouchButton* b : world().findObjectsOfType<TouchButton>())
+            if (b->key == key) buttons_.emplace_back(b);
+    }
     const int presses = countButtonPresses();
     const bool tapped = buttonPresses_ >= 0 && presses > buttonPresses_;
     buttonPresses_ = presses;

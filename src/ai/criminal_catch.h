@@ -24,6 +24,10 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/ui.h"
 
+namespace tr {
+class TouchButton;
+}
+
 namespace tr::game {
 
 class MeleeAiController;
@@ -129,7 +133,10 @@ class CriminalCatchZone : public Component {
     // switched off or destroyed) brings no exit, only no more stays.
     double seenAt_ = -1;
     bool inside_ = false;
-    int buttonPresses_ = -1;  // taps of the key's buttons counted while inside; -1 outside
+    // The on-screen buttons on the key, looked for when the tagged thing comes in (not every
+    // frame: a scene has thousands of objects), and their taps counted since; -1 outside.
+    std::vector<Ref<TouchButton>> buttons_;
+    int buttonPresses_ = -1;
     int countButtonPresses() const;
 };
 
