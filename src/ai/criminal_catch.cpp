@@ -244,7 +244,8 @@ int CriminalCatchZone::countButtonPresses() const {
 }
 
 void CriminalCatchZone::onUpdate() {
-    if (called || key.empty()) return;
+    // Paused (or over), the level takes no throw: the keys and taps are the menu's.
+    if (called || key.empty() || world().time().timeScale == 0) return;
     if (!holdsTagged()) {
         buttonPresses_ = -1;
         return;

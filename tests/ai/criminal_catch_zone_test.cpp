@@ -1,7 +1,7 @@
 // The zone round a criminal where the rope is thrown: with a key, the horse must be inside when
 // the key goes down or the on-screen button on that key is tapped (not before it came in, not
-// after it left, not after its collider went out without a word); without one (a jail cell)
-// coming in is enough. Each is noticed once.
+// after it left, not after its collider went out without a word, not while the game is
+// paused); without one (a jail cell) coming in is enough. Each is noticed once.
 
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@
 namespace tr::game::test {
 namespace {
 
-enum class Step { In, Out, Press4, PressJ, ColliderOff, TapLasso, TapOther };
+enum class Step { In, Out, Press4, PressJ, ColliderOff, TapLasso, TapOther, Pause, Resume };
 
 struct ZoneCase {
     const char* name;
@@ -36,6 +36,16 @@ TEST(CriminalCatchZone, TheRopeKeyCatchesOnlyWithTheHorseInside) {
         {"in reach, the lasso button tapped", "4", {Step::In, Step::TapLasso}, 1, 1},
         {"the lasso button before riding in", "4", {Step::TapLasso, Step::In}, 0, 1},
         {"in reach, another button tapped", "4", {Step::In, Step::TapOther}, 0, 1},
+        {"in reach, paused, the key and the button",
+         "4",
+         {Step::In, Step::Pause, Step::Press4, Step::TapLasso},
+         0,
+         1},
+        {"in reach, paused, then resumed and the key",
+         "4",
+         {Step::In, Step::Pause, Step::Press4, Step::Resume, Step::Press4},
+         1,
+         1},
         {"no key: riding in", "", {Step::In}, 1, 0},
         {"no key: never in", "", {Step::Press4}, 0, 0},
     };
@@ -76,6 +86,10 @@ TEST(CriminalCatchZone, TheRopeKeyCatchesOnlyWithTheHorseInside) {
                     break;
                 case Step::TapOther:
                     pistol->Tap();
+                    break;
+                case Step::Pause:
+                case Step::Resume:
+                    w.world.time().setTimeScale(s == Step::Pause ? 0.0f : 1.0f);
                     break;
                 case Step::Press4:
                 case Step::PressJ:
