@@ -15,6 +15,7 @@
 #include "delivery/delivery_types.h"
 #include "level/level_console.h"
 #include "level/level_types.h"
+#include "menus/autoplay/ride_command.h"
 #include "menus/menus_types.h"
 #include "platform/console/console_registry.h"
 #include "platform/kernel/type_registry.h"
@@ -43,8 +44,10 @@ inline void registerAllTypes(TypeRegistry& reg = registry()) {
     game::registerRacingTypes(reg);
     game::registerAiTypes(reg);
     game::registerDeliveryTypes(reg);
-    // Not a type block: the level's shared statics and message box, for the console.
+    // Not type blocks: the level's shared statics and message box, and the autoplay's ride,
+    // for the console.
     game::registerLevelConsole(consoleRegistry());
+    game::registerRideCommand(consoleRegistry());
 }
 
 }  // namespace tr

@@ -8,8 +8,10 @@
 #include "core/constants.h"
 #include "level/game_controller.h"
 #include "level/level_manager.h"
+#include "platform/input.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/world.h"
+#include "platform/packages/touch_button.h"
 #include "platform/physics/collider.h"
 
 namespace tr::game {
@@ -217,13 +219,69 @@ void CatchCriminal::onUpdate() {
     if (h < kLowHealth) world().log().errorf("{}: criminal health {}", object().path(), h);
 }
 
-void CriminalCatchZone::onTriggerEnter(Collider& other) {
-    if (called) return;
+bool CriminalCatchZone::tagged(const Collider& other) const {
     const SceneObject& o = other.object();
     const RigidBody* body = o.getComponentInParent<RigidBody>();
-    if (!o.compareTag(noticeTag) && !(body && body->object().compareTag(noticeTag))) return;
+    return o.compareTag(noticeTag) || (body && body->object().compareTag(noticeTag));
+}
+
+void CriminalCatchZone::notice() {
     called = true;
     onNoticed.invoke();
+}
+
+bool CriminalCatchZone::holdsTagged() const {
+    const Time& t = world().time();
+    // Stays come every step: one missed by more than a step has ended without a word.
+    return inside_ && t.fixedTime - seenAt_ <= 1.5 * t.fixedDeltaTime;
+}
+
+int CriminalCatchZone::countButtonPresses() const {
+    int n = 0;
+    for (const auto& b : buttons_)
+        if (const TouchButton* t = b.get()) n += t->presses;
+    return n;
+}
+
+void CriminalCatchZone::onUpdate() {
+    // Paused (or over), the level takes no throw: the keys and taps are the menu's.
+    if (called || key.empty() || world().time().timeScale == 0) return;
+    if (!holdsTagged()) {
+        buttonPresses_ = -1;
+        return;
+    }
+    // A touch player taps the HUD's button for the key; its taps count from coming in.
+    if (buttonPresses_ < 0) {
+        buttons_.clear();
+        for (TouchButton* b : world().findObjectsOfType<TouchButton>())
+            if (b->key == key) buttons_.emplace_back(b);
+    }
+    const int presses = countButtonPresses();
+    const bool tapped = buttonPresses_ >= 0 && presses > buttonPresses_;
+    buttonPresses_ = presses;
+    if (tapped || world().input().keyDown(key)) notice();
+}
+
+void CriminalCatchZone::onTriggerEnter(Collider& other) {
+    if (called || !tagged(other)) return;
+    if (key.empty()) {
+        notice();
+        return;
+    }
+    const bool fresh = !holdsTagged();
+    inside_ = true;
+    seenAt_ = world().time().fixedTime;
+    if (fresh) onNear.invoke();
+}
+
+void CriminalCatchZone::onTriggerStay(Collider& other) {
+    if (called || key.empty() || !tagged(other)) return;
+    inside_ = true;
+    seenAt_ = world().time().fixedTime;
+}
+
+void CriminalCatchZone::onTriggerExit(Collider& other) {
+    if (tagged(other)) inside_ = false;
 }
 
 }  // namespace tr::game

@@ -24,6 +24,10 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/ui.h"
 
+namespace tr {
+class TouchButton;
+}
+
 namespace tr::game {
 
 class MeleeAiController;
@@ -101,15 +105,39 @@ class CatchCriminal : public Component {
 };
 
 // A trigger that notices, once, the first thing tagged `noticeTag` coming in (a collider on
-// it, or on a body of it): round a criminal it notices the player's horse riding close (the
-// level wires the capture to it); in a jail cell, the criminal led in.
+// it, or on a body of it): in a jail cell, the criminal led in. With a `key` it notices only
+// when that key goes down, or an on-screen TouchButton on that key is tapped, while the
+// tagged thing is inside: round a criminal, the rope thrown from the horse riding close (the
+// level wires the capture to it); `onNear` runs each time the tagged thing comes in before
+// that, to tell the player he may throw.
 class CriminalCatchZone : public Component {
   public:
     std::string noticeTag = "Horse";
+    std::string key;  // empty: noticed on coming in
     EventList onNoticed;
+    EventList onNear;
     bool called = false;
 
+    // Whether the tagged thing was inside at the latest physics step.
+    bool holdsTagged() const;
+
+    void onUpdate() override;
     void onTriggerEnter(Collider& other) override;
+    void onTriggerStay(Collider& other) override;
+    void onTriggerExit(Collider& other) override;
+
+  private:
+    bool tagged(const Collider& other) const;
+    void notice();
+    // The step time of the last enter or stay of the tagged thing; a silent end (its collider
+    // switched off or destroyed) brings no exit, only no more stays.
+    double seenAt_ = -1;
+    bool inside_ = false;
+    // The on-screen buttons on the key, looked for when the tagged thing comes in (not every
+    // frame: a scene has thousands of objects), and their taps counted since; -1 outside.
+    std::vector<Ref<TouchButton>> buttons_;
+    int buttonPresses_ = -1;
+    int countButtonPresses() const;
 };
 
 }  // namespace tr::game

@@ -83,7 +83,9 @@ void registerCriminalTypes(TypeRegistry& reg) {
     reg.type<CriminalCatchZone>("CriminalCatchZone")
         .base<Component>()
         .field("noticeTag", &CriminalCatchZone::noticeTag)
+        .field("key", &CriminalCatchZone::key)
         .field("onNoticed", &CriminalCatchZone::onNoticed)
+        .field("onNear", &CriminalCatchZone::onNear)
         .field("called", &CriminalCatchZone::called);
 
     reg.type<MeleeAiController>("MeleeAiController")

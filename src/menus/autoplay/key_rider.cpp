@@ -1,5 +1,6 @@
 #include "menus/autoplay/key_rider.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/input.h"
@@ -11,7 +12,6 @@ namespace tr::game {
 namespace {
 
 constexpr float kDeadAngle = 3;  // degrees off the nose a rider lets pass without steering
-constexpr int kWalk = 0, kTrot = 1, kCanter = 2, kGallop = 3;
 
 }  // namespace
 
@@ -57,14 +57,14 @@ void KeyRider::tapTowards(int gait, int want) {
         hold("S", tapped_ = true);
 }
 
-void KeyRider::steer(const HorseController& horse, const glm::vec3& to, float radius) {
+void KeyRider::steer(const HorseController& horse, const glm::vec3& to, float radius, int maxGait) {
     const glm::vec3 here = horse.object().transform().position();
     const glm::vec3 ahead = to - here;
     const float distance = glm::length(glm::vec2(ahead.x, ahead.z));
     const float angle = angleTo(horse.object().transform().forward(), ahead);
-    hold("D", angle > kDeadAngle);
-    hold("A", angle < -kDeadAngle);
-    tapTowards(horse.gait, gaitFor(distance, angle, radius));
+    hold(right_, angle > kDeadAngle);
+    hold(left_, angle < -kDeadAngle);
+    tapTowards(horse.gait, std::min(gaitFor(distance, angle, radius), maxGait));
 }
 
 bool KeyRider::walk(const SceneObject& rider, const glm::vec3& to, float radius) {
@@ -74,15 +74,15 @@ bool KeyRider::walk(const SceneObject& rider, const glm::vec3& to, float radius)
         return true;
     }
     const float angle = angleTo(rider.transform().forward(), ahead);
-    hold("D", angle > kDeadAngle);
-    hold("A", angle < -kDeadAngle);
+    hold(right_, angle > kDeadAngle);
+    hold(left_, angle < -kDeadAngle);
     hold("W", std::fabs(angle) < 60);  // turn first, on the spot, when it lies far off
     return false;
 }
 
 bool KeyRider::halt(const HorseController& horse) {
-    hold("A", false);
-    hold("D", false);
+    hold(left_, false);
+    hold(right_, false);
     if (horse.gait < 0) {
         tapTowards(0, 0);  // lets a pending S up; holding S at a halt would back the horse
         return !tapped_ && std::fabs(horse.forwardSpeed()) < 0.3f;

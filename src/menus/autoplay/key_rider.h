@@ -19,14 +19,21 @@ namespace tr::game {
 
 class KeyRider {
   public:
+    static constexpr int kWalk = 0, kTrot = 1, kCanter = 2, kGallop = 3;  // the horse's gaits
+
     explicit KeyRider(Input& input) : input_(input) {}
     ~KeyRider() { letGo(); }
     KeyRider(const KeyRider&) = delete;
     KeyRider& operator=(const KeyRider&) = delete;
 
     // Sets this frame's keys to ride `horse` towards `to` and arrive within `radius` metres
-    // at a pace that can make the turn; call once before each frame.
-    void steer(const HorseController& horse, const glm::vec3& to, float radius);
+    // at a pace that can make the turn, never faster than `maxGait`; call once before each
+    // frame.
+    void steer(const HorseController& horse, const glm::vec3& to, float radius,
+               int maxGait = kGallop);
+    // Steers with the arrow keys instead of A and D: with the testers' keys on, D also hits
+    // the horse.
+    void steerWithArrows() { left_ = "Left", right_ = "Right"; }
     // Sets this frame's keys to walk the rider on foot towards `to`: W held, A/D to turn.
     // True (and the keys let go) once he is within `radius` metres.
     bool walk(const SceneObject& rider, const glm::vec3& to, float radius);
@@ -48,6 +55,7 @@ class KeyRider {
     Input& input_;
     std::set<std::string> held_;
     bool tapped_ = false;  // a gait key went down last frame: let it up before the next
+    std::string left_ = "A", right_ = "D";
 };
 
 }  // namespace tr::game

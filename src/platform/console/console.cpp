@@ -123,8 +123,16 @@ CommandResult Console::Commands::execute(std::string_view line) {
     const Token& word = tokens[0];
     for (const Command& c : table())
         if (word.text == c.name) return (this->*c.run)(Args(tokens).subspan(1));
+    if (const ConsoleCommandInfo* c = registry.findCommand(word.text)) {
+        ConsoleCommandContext context{world, [this](int n) { runFrames(n); },
+                                      [this](std::string_view address, std::string& why) {
+                                          return findObject(address, why);
+                                      }};
+        return c->run(context, Args(tokens).subspan(1));
+    }
     std::vector<std::string> names;
     for (const Command& c : table()) names.emplace_back(c.name);
+    for (const ConsoleCommandInfo* c : registry.commands()) names.push_back(c->name);
     return errorResult(
         fmt::format("unknown command '{}'; the commands are: {}", word.text, joinNames(names)));
 }
@@ -136,6 +144,10 @@ CommandResult Console::Commands::help(Args a) {
         if (!a.empty() && a[0].text != c.name) continue;
         out += fmt::format("{}{}\n    {}", out.empty() ? "" : "\n", c.usage, c.summary);
         if (!a.empty() && a[0].text == "expect") out += "\n" + expectForms();
+    }
+    for (const ConsoleCommandInfo* c : registry.commands()) {
+        if (!a.empty() && a[0].text != c->name) continue;
+        out += fmt::format("{}{}\n    {}", out.empty() ? "" : "\n", c->usage, c->summary);
     }
     if (out.empty()) return errorResult(fmt::format("no command '{}'; try help", a[0].text));
     return okResult(out);

@@ -13,24 +13,12 @@
 #include <string_view>
 
 #include "platform/console/console_registry.h"
+#include "platform/console/console_result.h"
 
 namespace tr {
 
 class World;
 class KeyValueStore;
-
-enum class CommandStatus {
-    Ok,
-    Error,   // the line is wrong: bad syntax, or an object, component or operation not found
-    Failed,  // an expectation did not hold
-};
-
-struct CommandResult {
-    CommandStatus status = CommandStatus::Ok;
-    std::string output;   // what the command prints (lines joined by '\n'); may be empty
-    std::string message;  // why it did not succeed: the error, or "expected ..., saw ..."
-    bool ok() const { return status == CommandStatus::Ok; }
-};
 
 class Console {
   public:

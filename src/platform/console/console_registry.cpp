@@ -18,6 +18,22 @@ std::vector<const StaticInfo*> ConsoleRegistry::statics() const {
     return out;
 }
 
+void ConsoleRegistry::registerCommand(ConsoleCommandInfo info) {
+    std::string name = info.name;
+    commands_.insert_or_assign(std::move(name), std::move(info));
+}
+
+const ConsoleCommandInfo* ConsoleRegistry::findCommand(std::string_view name) const {
+    auto it = commands_.find(name);
+    return it == commands_.end() ? nullptr : &it->second;
+}
+
+std::vector<const ConsoleCommandInfo*> ConsoleRegistry::commands() const {
+    std::vector<const ConsoleCommandInfo*> out;
+    for (const auto& [name, info] : commands_) out.push_back(&info);
+    return out;
+}
+
 ConsoleRegistry& consoleRegistry() {
     static ConsoleRegistry instance;
     return instance;

@@ -433,6 +433,34 @@ TEST_F(ConsoleTest, MessageBoxTextComesFromTheRegisteredProvider) {
               "expected message contains Bad, saw \"Good!\"");
 }
 
+// A layer's own command gets its words, runs frames the way `frames` does (a tapped key comes
+// up after the first), finds objects by the console's addresses, and shows in help and in the
+// list of commands.
+TEST_F(ConsoleTest, ALayersCommandRunsFramesAndFindsObjects) {
+    std::vector<std::string> words;
+    statics.registerCommand(
+        {"walk", "walk OBJECT N", "runs N frames for OBJECT",
+         [&](ConsoleCommandContext& c, std::span<const Token> args) -> CommandResult {
+             for (const Token& t : args) words.push_back(t.text);
+             std::string why;
+             SceneObject* o = args.empty() ? nullptr : c.findObject(args[0].text, why);
+             if (!o) return {CommandStatus::Error, {}, why};
+             c.runFrames(2);
+             return {CommandStatus::Ok, o->path(), {}};
+         }});
+    auto& frames = obj("/Player").getComponent<KeyProbe>()->frames;
+    ASSERT_TRUE(run("press L").ok());
+    const CommandResult r = run("walk tag:Player \"two steps\"");
+    EXPECT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(r.output, "/Player");
+    EXPECT_EQ(words, (std::vector<std::string>{"tag:Player", "two steps"}));
+    EXPECT_EQ(frames, (std::vector<std::string>{"down held", "up"}));
+    EXPECT_EQ(run("walk /Nobody").message,
+              "no object at /Nobody; roots are: Canvas, Player, Main Camera");
+    EXPECT_THAT(run("help walk").output, HasSubstr("walk OBJECT N\n    runs N frames for OBJECT"));
+    EXPECT_THAT(run("fly").message, EndsWith(", quit, walk"));
+}
+
 // The store keeps any bytes; the console shows the ones that are not UTF-8 as \xNN (and reads
 // \xNN back in quoted text), wherever it shows a value.
 TEST_F(ConsoleTest, TextThatIsNotUtf8IsShownEscapedEverywhere) {
