@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_types.h"
 #include "core/player_prefs_manager.h"
 #include "delivery/delivery_types.h"
 #include "delivery/game_manager.h"
@@ -27,6 +28,7 @@
 #include "platform/store/key_value_store.h"
 #include "platform/ui.h"
 #include "services/ads_manager.h"
+#include "services/services_types.h"
 
 namespace tr::game::test {
 
@@ -36,6 +38,8 @@ class DeliveryTest : public ::testing::Test {
         registerPlatformTypes(registry());
         registerPhysicsTypes(registry());
         registerPackageTypes(registry());
+        registerCoreTypes(registry());
+        registerServicesTypes(registry());
         registerMenusTypes(registry());
         registerDeliveryTypes(registry());
         tr::log().setEchoToStderr(false);

@@ -71,6 +71,8 @@ TEST_F(RunManagerTest, StartShowsThePlayingMenuAndClearsTheRunsKeys) {
 
 TEST_F(RunManagerTest, PausingTwiceAsksForOneAdAndAResumeArmsTheNextOne) {
     openHud();
+    // Without a manager each ask is one log line, which makes the asks easy to count.
+    AdsManager::instance.reset();
     ASSERT_TRUE(click("GamePlayMenu/Pause"));
     world.runFrames(3);
     EXPECT_TRUE(isOpen("PauseMenu"));

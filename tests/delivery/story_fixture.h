@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/core_types.h"
 #include "core/player_prefs_manager.h"
 #include "delivery/delivery_types.h"
 #include "delivery/game_manager.h"
@@ -28,6 +29,7 @@
 #include "platform/platform_types.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui.h"
+#include "services/services_types.h"
 
 namespace tr::game::test {
 
@@ -36,6 +38,8 @@ class StoryTest : public ::testing::Test {
     void SetUp() override {
         registerPlatformTypes(registry());
         registerPhysicsTypes(registry());
+        registerCoreTypes(registry());
+        registerServicesTypes(registry());
         registerMenusTypes(registry());
         registerDeliveryTypes(registry());
         tr::log().setEchoToStderr(false);

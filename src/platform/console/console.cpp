@@ -81,10 +81,10 @@ std::span<const Console::Commands::Command> Console::Commands::table() {
         {"press", "press KEY", "taps KEY: down for the next frame, up after it", &C::press},
         {"hold", "hold KEY", "puts KEY down and keeps it held", &C::hold},
         {"release", "release KEY", "lets a held KEY come up", &C::release},
-        {"ride", "ride X Z [RADIUS [SECONDS]]",
-         "rides the player's horse by the keys (arrows) to within RADIUS m (4) of X Z, at most "
-         "SECONDS (120)",
-         &C::ride},
+        {"steer", "steer X Z [RADIUS [SECONDS]]",
+         "rides the player's horse straight by the keys (arrows) to within RADIUS m (4) of X Z, "
+         "at most SECONDS (120)",
+         &C::steer},
         {"touch", "touch X Y | touch hold X Y | touch release",
          "taps the screen at X Y (or holds the touch until released)", &C::touch},
         {"call", "call OBJECT [TYPE.]OPERATION [ARG]", "calls an operation of a component",

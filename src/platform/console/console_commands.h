@@ -65,7 +65,7 @@ class Console::Commands {
     CommandResult logCommand(Args a);
     CommandResult quitCommand(Args a);
     // --- console_ride.cpp ---
-    CommandResult ride(Args a);
+    CommandResult steer(Args a);
     // Runs frames; keys and touches that were tapped come up after the first one.
     void runFrames(int n);
     void runSeconds(double s);

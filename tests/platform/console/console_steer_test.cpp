@@ -1,4 +1,4 @@
-// The console's `ride`: the player's horse ridden to a point by the arrow keys alone, ahead,
+// The console's `steer`: the player's horse ridden to a point by the arrow keys alone, ahead,
 // to a side and behind it, and the lines that cannot ride.
 
 #include <gtest/gtest.h>
@@ -43,14 +43,14 @@ class KillHorse : public Component {
     }
 };
 
-class ConsoleRideTest : public ::testing::Test {
+class ConsoleSteerTest : public ::testing::Test {
   protected:
-    ConsoleRideTest() {
+    ConsoleSteerTest() {
         tr::log().setEchoToStderr(false);
         world.createObject("Ground")->addComponent<PlaneCollider>()->size = {2000, 2000};
         seen = world.createObject("Keys")->addComponent<KeysSeen>();
     }
-    ~ConsoleRideTest() override { tr::log().setEchoToStderr(true); }
+    ~ConsoleSteerTest() override { tr::log().setEchoToStderr(true); }
 
     // A horse standing at the origin facing +z, ridden by the keys.
     HorseController* horse() {
@@ -82,7 +82,7 @@ class ConsoleRideTest : public ::testing::Test {
     Console console{world, nullptr, statics};
 };
 
-TEST_F(ConsoleRideTest, RidesToThePointByTheArrowsAlone) {
+TEST_F(ConsoleSteerTest, RidesToThePointByTheArrowsAlone) {
     struct Case {
         float x, z, radius;
         const char* turn;  // the arrow held on the way; null: none
@@ -96,7 +96,7 @@ TEST_F(ConsoleRideTest, RidesToThePointByTheArrowsAlone) {
         SCOPED_TRACE(testing::Message() << "to " << k.x << ", " << k.z);
         seen->keys.clear();
         HorseController* h = horse();
-        const std::string line = "ride " + std::to_string(k.x) + " " + std::to_string(k.z) + " " +
+        const std::string line = "steer " + std::to_string(k.x) + " " + std::to_string(k.z) + " " +
                                  std::to_string(k.radius) + " 60";
         CommandResult r = console.execute(line);
         ASSERT_TRUE(r.ok()) << r.message;
@@ -115,18 +115,18 @@ TEST_F(ConsoleRideTest, RidesToThePointByTheArrowsAlone) {
     }
 }
 
-TEST_F(ConsoleRideTest, LinesThatCannotRideSayWhy) {
+TEST_F(ConsoleSteerTest, LinesThatCannotRideSayWhy) {
     struct Case {
         const char* line;
         bool withHorse;
         const char* says;
     } cases[] = {
-        {"ride 10 10", false, "no horse ridden by the keys"},
-        {"ride 10", true, "usage: ride X Z [RADIUS [SECONDS]]"},
-        {"ride 10 north", true, "'north' is not a number"},
-        {"ride 10 10 0", true, "RADIUS must be above 0"},
-        {"ride 10 10 4 0", true, "SECONDS from above 0"},
-        {"ride 0 500 4 2", true, "did not get within 4 m of 0, 500 in 2 s"},
+        {"steer 10 10", false, "no horse ridden by the keys"},
+        {"steer 10", true, "usage: steer X Z [RADIUS [SECONDS]]"},
+        {"steer 10 north", true, "'north' is not a number"},
+        {"steer 10 10 0", true, "RADIUS must be above 0"},
+        {"steer 10 10 4 0", true, "SECONDS from above 0"},
+        {"steer 0 500 4 2", true, "did not get within 4 m of 0, 500 in 2 s"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.line);
@@ -140,9 +140,9 @@ TEST_F(ConsoleRideTest, LinesThatCannotRideSayWhy) {
     }
 }
 
-TEST_F(ConsoleRideTest, StopsWhenTheHorseIsNoLongerRiddenByTheKeys) {
+TEST_F(ConsoleSteerTest, StopsWhenTheHorseIsNoLongerRiddenByTheKeys) {
     horse()->object().addComponent<KillHorse>()->after = 1;  // dead a second into the ride
-    CommandResult r = console.execute("ride 0 300 4 60");
+    CommandResult r = console.execute("steer 0 300 4 60");
     EXPECT_EQ(r.status, CommandStatus::Error);
     EXPECT_NE(r.message.find("no longer ridden by the keys"), std::string::npos) << r.message;
 }

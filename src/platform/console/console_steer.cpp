@@ -1,4 +1,4 @@
-// The console's `ride` command: rides the player's horse to a point on the ground by the keys a
+// The console's `steer` command: rides the player's horse to a point on the ground by the keys a
 // player uses, frame by frame, so that a scenario can cross the world without timing every
 // turn. It steers with the arrows (Left/Right held), never A/D: with the testers' keys on, D
 // hits the horse. A gait is a tap of Up or Down, one a frame apart. It reads only what a
@@ -46,8 +46,8 @@ HorseController* playersHorse(World& world) {
 
 }  // namespace
 
-CommandResult Console::Commands::ride(Args a) {
-    static constexpr const char* kUsage = "ride X Z [RADIUS [SECONDS]]";
+CommandResult Console::Commands::steer(Args a) {
+    static constexpr const char* kUsage = "steer X Z [RADIUS [SECONDS]]";
     double v[4] = {0, 0, 4, 120};
     if (a.size() < 2 || a.size() > 4) return usageError(kUsage);
     for (size_t i = 0; i < a.size(); ++i) {
@@ -66,7 +66,7 @@ CommandResult Console::Commands::ride(Args a) {
 
     Input& input = world.input();
     bool right = false, left = false, tapped = false;
-    auto steer = [&](bool& held, const char* key, bool on) {
+    auto holdArrow = [&](bool& held, const char* key, bool on) {
         if (on != held) on ? input.press(key) : input.release(key);
         held = on;
     };
@@ -77,8 +77,8 @@ CommandResult Console::Commands::ride(Args a) {
         tapped = false;
     };
     auto letGo = [&] {
-        steer(right, "Right", false);
-        steer(left, "Left", false);
+        holdArrow(right, "Right", false);
+        holdArrow(left, "Left", false);
         untap();
     };
     float distance = 0;
@@ -95,8 +95,8 @@ CommandResult Console::Commands::ride(Args a) {
                 v[2], v[0], v[1], v[3], at.x, at.z, distance));
         }
         const float angle = angleTo(horse->transform().forward(), ahead);
-        steer(right, "Right", angle > kDeadAngle);
-        steer(left, "Left", angle < -kDeadAngle);
+        holdArrow(right, "Right", angle > kDeadAngle);
+        holdArrow(left, "Left", angle < -kDeadAngle);
         if (tapped) {  // a tap is down one frame and up the next
             untap();
         } else if (const int want = gaitFor(distance, angle, radius); horse->gait != want) {
