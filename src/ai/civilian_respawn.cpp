@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ai/civilian_melee_ai.h"
+#include "ai/walker_mover.h"
 #include "level/game_controller.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/world.h"
@@ -23,17 +24,28 @@ void MakeItAliveAgain::onUpdate() {
 }
 
 SceneObject* MakeItAliveAgain::replaceCivilian() {
-    const std::string name = "Civilian" + std::to_string(world().random().range(0, kTemplates));
+    // A civilian with a random stream of his own draws his successor from it and hands it on
+    // (the next key along), so the world's other picks stay as they were.
+    SceneObject* civilian = object().parent();
+    navAgentMover* walker = civilian ? civilian->getComponent<navAgentMover>() : nullptr;
+    const bool own = walker && walker->hasOwnStream();
+    Random& r = own ? walker->rng() : world().random();
+    const std::string name = "Civilian" + std::to_string(r.range(0, kTemplates));
     const Template* t = world().findTemplate(name);
     if (!t) {
         world().log().errorf("{}: no civilian template \"{}\"", object().path(), name);
         return nullptr;
     }
     SceneObject* fresh = world().instantiate(*t, transform().position(), glm::quat(1, 0, 0, 0));
-    if (fresh)
+    if (fresh) {
         if (auto* brain = fresh->getComponent<MeleeAiController>())
             if (const GameController* gc = GameController::instance.get())
                 brain->waypointArea = gc->waypointArea;
+        if (own)
+            if (auto* next = fresh->getComponent<navAgentMover>())
+                next->useRandomStream(walker->streamKey() * 6364136223846793005ull +
+                                      1442695040888963407ull);
+    }
     if (SceneObject* old = object().parent()) world().destroy(old);
     return fresh;
 }
