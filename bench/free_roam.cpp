@@ -161,7 +161,16 @@ void BM_FreeRoamFrame(benchmark::State& state) {
     tr::game::PlayerPrefsManager::useStore(nullptr);
     tr::log().setEchoToStderr(true);
 }
-BENCHMARK(BM_FreeRoamFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+// A set number of frames after the same 20 s: the world moves on, so every run times the same
+// stretch of it.
+BENCHMARK(BM_FreeRoamFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(3000)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_FreeRoamMoversOnly(benchmark::State& state) {
     tr::registerAllTypes();
