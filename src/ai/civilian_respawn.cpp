@@ -7,6 +7,7 @@
 #include "level/game_controller.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/world.h"
+#include "platform/physics/collider.h"
 
 namespace tr::game {
 
@@ -53,6 +54,8 @@ SceneObject* MakeItAliveAgain::replaceCivilian() {
 void MakeItAliveAgain::hatEnabler() {
     RigidBody* hat = rbOfHat.get();
     if (!hat) return;
+    if (auto* box = hat->object().getComponent<Collider>()) box->setEnabled(true);
+    hat->setEnabled(true);
     hat->setKinematic(false);
     if (SceneObject* civilian = object().parent()) hat->object().setParent(civilian, true);
 }

@@ -153,6 +153,36 @@ TEST(FreeRoamWalkers, AWalkerBroughtBackToTheRiderKeepsClearOfPosts) {
     }
 }
 
+TEST(FreeRoamWalkers, ACiviliansHatHasABodyOnlyOnceItIsKnockedOff) {
+    FreeRoamWorld w(12345);
+    for (int n = 0; n < 6; ++n) {
+        const std::string name = "Civilian" + std::to_string(n);
+        SCOPED_TRACE(name);
+        const Template* t = w.world.findTemplate(name);
+        ASSERT_NE(t, nullptr);
+        SceneObject* c = w.world.instantiate(*t, {static_cast<float>(n) * 3, 0, 10}, {1, 0, 0, 0});
+        w.frames(1);
+        SceneObject* hat = c->findDescendant("Hat Rigged");
+        ASSERT_NE(hat, nullptr);
+        auto* body = hat->getComponent<RigidBody>();
+        auto* box = hat->getComponent<BoxCollider>();
+        // Worn: nothing of it in the physics step.
+        EXPECT_FALSE(body->enabled());
+        EXPECT_FALSE(box->enabled());
+        c->getComponent<navAgentMover>()->dead();
+        EXPECT_TRUE(body->enabled());
+        EXPECT_TRUE(box->enabled());
+        EXPECT_FALSE(body->isKinematic);
+        const float before = hat->transform().position().y;
+        w.seconds(0.5);
+        EXPECT_LT(hat->transform().position().y, before - 0.3f);  // it falls
+        // Put back on by the get-up: held on the head again.
+        c->getComponent<navAgentMover>()->resetHat();
+        EXPECT_TRUE(body->isKinematic);
+        EXPECT_NEAR(hat->transform().localPosition().y, 0, 1e-4f);
+    }
+}
+
 TEST(FreeRoamWalkers, OnlyWalkersNearTheRiderSteerRoundOthers) {
     struct Case {
         float riderOff;
