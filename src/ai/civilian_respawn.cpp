@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ai/civilian_melee_ai.h"
+#include "ai/template_spawner.h"
 #include "ai/walker_mover.h"
 #include "level/game_controller.h"
 #include "platform/kernel/scene_object.h"
@@ -37,7 +38,15 @@ SceneObject* MakeItAliveAgain::replaceCivilian() {
         world().log().errorf("{}: no civilian template \"{}\"", object().path(), name);
         return nullptr;
     }
-    SceneObject* fresh = world().instantiate(*t, transform().position(), glm::quat(1, 0, 0, 0));
+    // The successor takes the old one's place in the tree too: he goes when the level goes,
+    // and a spawner that made the old one keeps calling its checks on him.
+    SceneObject* home = civilian ? civilian->parent() : nullptr;
+    SceneObject* fresh =
+        world().instantiate(*t, transform().position(), glm::quat(1, 0, 0, 0), home);
+    if (fresh && home)
+        if (auto* spawner = home->getComponent<TemplateSpawner>())
+            for (Ref<SceneObject>& made : spawner->spawned)
+                if (made.get() == civilian) made = Ref<SceneObject>(fresh);
     if (fresh) {
         if (auto* brain = fresh->getComponent<MeleeAiController>())
             if (const GameController* gc = GameController::instance.get())

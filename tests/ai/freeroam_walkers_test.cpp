@@ -82,6 +82,9 @@ TEST(FreeRoamWalkers, PlacingWalkersChangesNoOtherDrawOfTheWorld) {
     auto* reviver = fallen->findChild("Reviver")->getComponent<MakeItAliveAgain>();
     SceneObject* fresh = reviver->replaceCivilian();
     ASSERT_NE(fresh, nullptr);
+    // He takes the old one's place under the spawner, whose checks now reach him.
+    EXPECT_EQ(fresh->parent(), &spawners[0]->object());
+    EXPECT_EQ(spawners[0]->spawned[1].get(), fresh);
     w.seconds(5);
     auto* next = fresh->getComponent<navAgentMover>();
     ASSERT_NE(next, nullptr);
