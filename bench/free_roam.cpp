@@ -4,7 +4,8 @@
 // step, navigation crowd, delayed calls, GUI pass). The steps of BM_FreeRoamFrame:
 //   0  the scene as shipped (its 18 civilians),
 //   1  with the civilians made up to 50 (shipped templates, on the town's streets),
-//   2  the same and 10 gunmen (the shipped template) in a knot out on the plain.
+//   2  the same and 10 gunmen (the shipped template) in a knot out on the plain,
+//   3  the same with the player's horse in the town square, among the walkers.
 // The differences tell the walkers' and the gunmen's share from the scene's. A second run
 // times the movers alone in a bare world (path followers standing in for walkers).
 //
@@ -150,6 +151,11 @@ void BM_FreeRoamFrame(benchmark::State& state) {
         } else if (state.range(0) >= 2 && !addGunmen(world)) {
             state.SkipWithError("the gunman template is missing");
         } else {
+            // Step 3: the player's horse (the rider in the saddle) stands in the town square,
+            // among the walkers, who then steer round each other.
+            if (state.range(0) >= 3)
+                if (tr::SceneObject* horse = world.find("/Horse"))
+                    horse->transform().setPosition({0, 0, 296});
             state.counters["walkers"] =
                 static_cast<double>(world.findObjectsOfType<tr::game::navAgentMover>().size());
             state.counters["gunmen"] =
@@ -167,6 +173,7 @@ BENCHMARK(BM_FreeRoamFrame)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->Iterations(3000)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
