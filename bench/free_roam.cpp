@@ -1,11 +1,15 @@
 // Free-roam benchmark: one frame of the gameplay scene in Free roam, loaded from the shipped
 // content: the player's horse and rider, the HUD, the town's road traffic, the train (an
-// engine and three wagons) and 50 walkers pacing their own loops round the town (plain path
-// followers standing in for the civilians), everything the frame runs included (physics step,
-// delayed calls, GUI pass). A second run times the same movers in a bare world, to tell their
-// own cost from the scene's.
+// engine and three wagons) and the town's walkers, everything the frame runs included (physics
+// step, navigation crowd, delayed calls, GUI pass). The steps of BM_FreeRoamFrame:
+//   0  the scene as shipped (its 18 civilians),
+//   1  with the civilians made up to 50 (shipped templates, on the town's streets),
+//   2  the same and 10 gunmen (the shipped template) in a knot out on the plain,
+//   3  the same with the player's horse in the town square, among the walkers.
+// The differences tell the walkers' and the gunmen's share from the scene's. A second run
+// times the movers alone in a bare world (path followers standing in for walkers).
 //
-// Goal: a frame costs at most 50 µs headless.
+// Goal: a frame (step 2) costs at most 50 µs headless.
 
 #include <benchmark/benchmark.h>
 
@@ -15,14 +19,17 @@
 #include <string>
 #include <vector>
 
+#include "ai/enemy_ai.h"
 #include "ai/traffic_ai.h"
 #include "ai/train_controller.h"
+#include "ai/walker_mover.h"
 #include "all_types.h"
 #include "core/constants.h"
 #include "core/player_prefs_manager.h"
 #include "platform/content/content_library.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/scene_object.h"
+#include "platform/kernel/template.h"
 #include "platform/kernel/world.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/packages/path_follow.h"
@@ -83,6 +90,32 @@ void addMovers(tr::World& world) {
     addWalkers(world);
 }
 
+// Civilians up to `total`, the six templates in turn, along Main Street's two boardwalks.
+bool addCivilians(tr::World& world, int total) {
+    const int shipped = static_cast<int>(world.findObjectsOfType<tr::game::navAgentMover>().size());
+    for (int i = shipped; i < total; ++i) {
+        const tr::Template* t = world.findTemplate("Civilian" + std::to_string(i % 6));
+        if (!t) return false;
+        const float x = i % 2 ? 11.0f : -11.0f, z = 200.0f + 6.0f * static_cast<float>(i);
+        tr::SceneObject* c = world.instantiate(*t, {x, 0, z}, {1, 0, 0, 0});
+        if (!c) return false;
+        c->getComponent<tr::game::navAgentMover>()->useRandomStream(static_cast<uint64_t>(i));
+    }
+    return true;
+}
+
+// Ten gunmen in a knot on the plain east of town, 200 m from the rider: they wait and watch.
+bool addGunmen(tr::World& world) {
+    const tr::Template* t = world.findTemplate("Gunman");
+    if (!t) return false;
+    for (int i = 0; i < 10; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / 10;
+        if (!world.instantiate(*t, {200 + 4 * std::cos(a), 0, 60 + 4 * std::sin(a)}, {1, 0, 0, 0}))
+            return false;
+    }
+    return true;
+}
+
 void measure(benchmark::State& state, tr::World& world) {
     world.runSeconds(20);  // the train at speed, every wagon following, traffic under way
     int64_t frames = 0;
@@ -113,8 +146,20 @@ void BM_FreeRoamFrame(benchmark::State& state) {
         if (!content.load() || !world.scenes().loadNow("GamePlay") ||
             !world.find("FreeRoamLevel")) {
             state.SkipWithError("the free-roam scene did not load");
+        } else if (state.range(0) >= 1 && !addCivilians(world, kWalkers)) {
+            state.SkipWithError("the civilian templates are missing");
+        } else if (state.range(0) >= 2 && !addGunmen(world)) {
+            state.SkipWithError("the gunman template is missing");
         } else {
-            addWalkers(world);
+            // Step 3: the player's horse (the rider in the saddle) stands in the town square,
+            // among the walkers, who then steer round each other.
+            if (state.range(0) >= 3)
+                if (tr::SceneObject* horse = world.find("/Horse"))
+                    horse->transform().setPosition({0, 0, 296});
+            state.counters["walkers"] =
+                static_cast<double>(world.findObjectsOfType<tr::game::navAgentMover>().size());
+            state.counters["gunmen"] =
+                static_cast<double>(world.findObjectsOfType<tr::game::EnemyAI>().size());
             measure(state, world);
         }
         tr::log().clear();
@@ -122,7 +167,17 @@ void BM_FreeRoamFrame(benchmark::State& state) {
     tr::game::PlayerPrefsManager::useStore(nullptr);
     tr::log().setEchoToStderr(true);
 }
-BENCHMARK(BM_FreeRoamFrame)->Unit(benchmark::kMicrosecond);
+// A set number of frames after the same 20 s: the world moves on, so every run times the same
+// stretch of it.
+BENCHMARK(BM_FreeRoamFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Iterations(3000)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_FreeRoamMoversOnly(benchmark::State& state) {
     tr::registerAllTypes();

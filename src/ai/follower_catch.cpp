@@ -10,6 +10,7 @@
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/transform.h"
 #include "platform/kernel/world.h"
+#include "platform/packages/cable.h"
 #include "platform/packages/horse_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
@@ -78,10 +79,20 @@ void HorseThatFollows::horseLeft() {
     showBar(false);
 }
 
-void HorseThatFollows::attachRopeToAnchor(Component* rope, RigidBody* body) {
+void HorseThatFollows::attachRopeToAnchor(Component* rope, RigidBody* body, SceneObject* animal) {
     if (!rope) return;
-    (void)body;  // the cable package fastens the rope's link 1 to `body` here
-    rope->setEnabled(true);
+    auto* cable = dynamic_cast<Cable*>(rope);
+    if (!cable) {
+        rope->world().log().errorf("catching: '{}' is no rope (Cable); nothing ties the animal on",
+                                   rope->object().path());
+        return;
+    }
+    if (!body) {
+        rope->world().log().errorf("catching: no anchor body for the rope '{}'",
+                                   rope->object().path());
+        return;
+    }
+    cable->fasten(&body->object(), animal);
 }
 
 void HorseThatFollows::capture() {
@@ -90,9 +101,10 @@ void HorseThatFollows::capture() {
     called = true;
     HorseToFollow* anchor = HorseToFollow::instance.get();
     RigidBody* body = anchor ? anchor->cableBody.get() : nullptr;
-    attachRopeToAnchor(cable.get(), body);
+    // With no anchor at all setTarget says so; the ropes wait for nothing.
+    if (anchor) attachRopeToAnchor(cable.get(), body, object().parent());
     setTarget();
-    if (isRiderCableToo) attachRopeToAnchor(riderCable.get(), body);
+    if (anchor && isRiderCableToo) attachRopeToAnchor(riderCable.get(), body, object().parent());
     enventsToInvoke.invoke();
     LevelManager* lm = LevelManager::instance.get();
     if (lm && lm->levelNumber == 15) {

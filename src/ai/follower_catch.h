@@ -58,10 +58,11 @@ class HorseThatFollows : public Component {
     void horseStayed();
     void horseLeft();
 
-    // Where the rope is fastened: link 1 of `rope` goes to `body`. Until the cable package
-    // lands this only switches the rope component on; the led animal keeps its distance by
-    // its AI driver alone (it halts within the driver's stopping distance of the follow point).
-    static void attachRopeToAnchor(Component* rope, RigidBody* body);
+    // Where the rope is fastened: link 1 of `rope` (a Cable) goes to `body`'s object, its other
+    // end to `animal` unless the rope names one, and the rope is switched on. The driver keeps
+    // the animal at the follow point; the rope holds it within its length when it falls behind.
+    // No rope is nothing; anything else, or no body, is one error line.
+    static void attachRopeToAnchor(Component* rope, RigidBody* body, SceneObject* animal = nullptr);
 
     void onStart() override;
     void onUpdate() override;

@@ -2,6 +2,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "ai/walker_mover.h"
 #include "platform/kernel/event_list.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/scene_object.h"
@@ -10,6 +11,17 @@
 #include "platform/kernel/world.h"
 
 namespace tr::game {
+
+namespace {
+
+// FNV-1a: a key that stays the same from run to run for the same spawner path and place.
+uint64_t placeKey(std::string_view path, size_t index) {
+    uint64_t h = 1469598103934665603ull;
+    for (const char c : path) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return (h ^ index) * 1099511628211ull;
+}
+
+}  // namespace
 
 void TemplateSpawner::onCreate() {
     if (!prefab) {
@@ -21,12 +33,18 @@ void TemplateSpawner::onCreate() {
     for (SceneObject* c : object().children())
         if (c) places.push_back(c->transform().position());
     if (places.empty()) places.push_back(transform().position());
-    for (const glm::vec3& at : places) {
-        SceneObject* made = world().instantiate(*prefab, at, transform().rotation(), &object());
+    const std::string path = object().path();
+    for (size_t i = 0; i < places.size(); ++i) {
+        SceneObject* made =
+            world().instantiate(*prefab, places[i], transform().rotation(), &object());
         if (!made) {
             world().log().errorf("spawner {}: the template could not be made", object().path());
             return;
         }
+        // Walkers draw from a stream of their own (they draw first before their first frame,
+        // which is after this), keyed by the spawner and the place.
+        for (navAgentMover* w : made->getComponentsInChildren<navAgentMover>(true))
+            w->useRandomStream(placeKey(path, i));
         spawned.emplace_back(made);
     }
     if (repeatCalls.empty()) return;

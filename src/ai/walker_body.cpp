@@ -3,6 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/kernel/scene_object.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 
 namespace tr::game {
@@ -33,7 +34,13 @@ std::vector<SceneObject*> hatsOf(SceneObject& character) {
 void knockHatOff(SceneObject& character) {
     for (SceneObject* hat : hatsOf(character)) {
         if (SceneObject* worn = wornHat(*hat)) worn->setActive(false);
-        if (auto* rb = hat->getComponent<RigidBody>()) rb->setKinematic(false);
+        // A hat may wear no body while on the head (the civilians' do not: their bodies would
+        // be carried through every physics step); it gets one as it falls.
+        if (auto* box = hat->getComponent<Collider>()) box->setEnabled(true);
+        if (auto* rb = hat->getComponent<RigidBody>()) {
+            rb->setEnabled(true);
+            rb->setKinematic(false);
+        }
     }
 }
 

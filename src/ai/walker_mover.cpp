@@ -5,6 +5,7 @@
 #include "level/game_controller.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/world.h"
+#include "platform/packages/minimap.h"
 #include "platform/physics/collider.h"
 
 namespace tr::game {
@@ -13,6 +14,10 @@ namespace {
 
 SceneObject* riderOf(const GameController* gc) {
     return gc ? gc->rider.get() : nullptr;
+}
+
+float flatDistance(const glm::vec3& a, const glm::vec3& b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
 }
 
 }  // namespace
@@ -24,7 +29,16 @@ void navAgentMover::onStart() {
     }
     if (!nAgent) nAgent = object().getComponent<NavMeshAgent>();
     assignDesToAi();
-    invokeRepeating("changeSpeed", 0, world().random().range(6.0f, 20.0f));
+    invokeRepeating("changeSpeed", 0, rng().range(6.0f, 20.0f));
+}
+
+void navAgentMover::useRandomStream(uint64_t key) {
+    key_ = key;
+    own_ = world().random().stream(key);
+}
+
+Random& navAgentMover::rng() {
+    return own_ ? *own_ : world().random();
 }
 
 void navAgentMover::assignDesToAi() {
@@ -35,13 +49,20 @@ void navAgentMover::assignDesToAi() {
         world().log().errorf("{}: no goals to walk to", object().path());
         return;
     }
-    destination = gc->getRandomAiGoal();
+    // The controller's own pick would draw from the world's source: pick here, the same way.
+    const int pick = rng().range(0, static_cast<int>(gc->AiGoals.size()));
+    const SceneObject* goal = gc->AiGoals[static_cast<size_t>(pick)].get();
+    if (!goal) {
+        world().log().errorf("{}: goal {} is gone; he keeps his way", object().path(), pick);
+        return;
+    }
+    destination = goal->transform().position();
     if (canWalkAfterHit)
         if (NavMeshAgent* a = nAgent.get()) a->setDestination(destination);
 }
 
 void navAgentMover::changeSpeed() {
-    speed = world().random().range(1.0f, 3.5f);
+    speed = rng().range(1.0f, 3.5f);
     if (NavMeshAgent* a = nAgent.get()) a->speed = speed;
 }
 
@@ -57,7 +78,7 @@ void navAgentMover::checkDifferenceFromHorse() {
     NavMeshAgent* a = nAgent.get();
     if (!gc || !gc->Horse || !a) return;
     const float d = glm::distance(transform().position(), gc->Horse->transform().position());
-    a->speed = d < kHorseNear ? world().random().range(2.2f, 3.2f) : speed;
+    a->speed = d < kHorseNear ? rng().range(2.2f, 3.2f) : speed;
 }
 
 void navAgentMover::checkDifferenceFromRider() {
@@ -67,11 +88,24 @@ void navAgentMover::checkDifferenceFromRider() {
     if (!rider || !a) return;
     const Transform& rt = rider->transform();
     if (glm::distance(transform().position(), rt.position()) <= kLeftBehind) return;
-    a->setEnabled(false);
     const float ahead = 2.0f * static_cast<float>(gc->MaxDifferenceOfAgentFromPlayer);
-    transform().setPosition(rt.position() + rt.forward() * ahead);
+    const glm::vec3 place = rt.position() + rt.forward() * ahead;
+    // Not onto a giver or a flag: he waits for the next check, when the rider has moved on.
+    if (!clearOfPosts(place)) return;
+    a->setEnabled(false);
+    transform().setPosition(place);
     a->setEnabled(true);
     a->setDestination(destination);
+}
+
+bool navAgentMover::clearOfPosts(const glm::vec3& at) const {
+    for (const MinimapItem* item : world().findObjectsOfType<MinimapItem>())
+        if (!item->playerHorse && flatDistance(at, item->transform().position()) < kPostClearance)
+            return false;
+    for (const char* tag : {"checkpoint", "checkpointBet"})
+        for (const SceneObject* post : world().findAllWithTag(tag))
+            if (flatDistance(at, post->transform().position()) < kPostClearance) return false;
+    return true;
 }
 
 void navAgentMover::Hit(SceneObject* itemThatHit) {
@@ -95,11 +129,11 @@ void navAgentMover::dead() {
 }
 
 void navAgentMover::onUpdate() {
-    if (!checkForReset) return;
     SceneObject* rider = riderOf(GameController::instance.get());
     if (!rider) return;
-    if (glm::distance(transform().position(), rider->transform().position()) <= kGetUpDistance)
-        return;
+    const float d = glm::distance(transform().position(), rider->transform().position());
+    if (NavMeshAgent* a = nAgent.get()) a->avoidOthers = d < kSteerRange;
+    if (!checkForReset || d <= kGetUpDistance) return;
     checkForReset = false;
     setAiBackToNormal(4);
 }

@@ -6,8 +6,12 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
+#include <optional>
+
 #include "platform/animator.h"
 #include "platform/kernel/component.h"
+#include "platform/kernel/random.h"
 #include "platform/kernel/ref.h"
 #include "platform/kernel/template.h"
 #include "platform/navigation/nav_mesh_agent.h"
@@ -20,6 +24,12 @@ class navAgentMover : public Component {
     static constexpr float kLeftBehind = 100;    // metres from the rider: brought back
     static constexpr float kGetUpDistance = 50;  // metres from the rider: he may get up
     static constexpr float kGoalLatchSeconds = 5;
+    // Metres: a walker brought back to the rider is not put this close to a place the player
+    // rides to (a giver, a mission's flag, a race's post), where he would stand in the way.
+    static constexpr float kPostClearance = 15;
+    // Metres from the rider beyond which he walks without steering round other walkers: no
+    // one is there to see, and the crowd's steering is most of what a walker costs.
+    static constexpr float kSteerRange = 60;
 
     Ref<NavMeshAgent> nAgent;
     Ref<Animator> animator;  // on the walker or a child
@@ -43,6 +53,17 @@ class navAgentMover : public Component {
     void resetHat();
     bool CheckIfLieOnBack();
 
+    // His own random source (pace, goals), keyed by `key` from the world's seed. A walker who
+    // has one draws nothing from the world's source, so placing walkers shifts no other pick.
+    // Without one (placed by hand) he draws from the world's.
+    void useRandomStream(uint64_t key);
+    bool hasOwnStream() const { return own_.has_value(); }
+    uint64_t streamKey() const { return key_; }
+    Random& rng();
+    // Whether `at` is at least kPostClearance (horizontally) from every place the player rides
+    // to: objects on the minimap and race checkpoints.
+    bool clearOfPosts(const glm::vec3& at) const;
+
     void onStart() override;
     void onUpdate() override;
     void onAnimatorUpdate() override;
@@ -50,6 +71,8 @@ class navAgentMover : public Component {
 
   private:
     Routine backToNormal(float time);
+    std::optional<Random> own_;
+    uint64_t key_ = 0;
 };
 
 }  // namespace tr::game

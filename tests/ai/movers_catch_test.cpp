@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "movers_fixture.h"
+#include "platform/packages/cable.h"
 #include "platform/packages/horse_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
@@ -76,7 +77,9 @@ class CatchTest : public MoversTest {
         zone = zoneObj->addComponent<HorseThatFollows>();
         zone->animalController = driver;
         SceneObject* ropeObj = world.createObject("Rope", runaway);
-        rope = ropeObj->addComponent<Text>();  // any component stands in for the rope here
+        rope = ropeObj->addComponent<Cable>();
+        rope->length = 8;
+        rope->towEndB = true;  // this runaway has no body: its controller moves it
         rope->setEnabled(false);
         zone->cable = rope;
         zone->enventsToInvoke.add(ropeObj, "SetActive", false);
@@ -100,7 +103,7 @@ class CatchTest : public MoversTest {
     HorseController* horse = nullptr;
     HorseAiDriver* driver = nullptr;
     HorseThatFollows* zone = nullptr;
-    Text* rope = nullptr;
+    Cable* rope = nullptr;
 };
 
 struct FillCase {
@@ -148,13 +151,18 @@ TEST_F(CatchTest, LeavingResetsTheProgressAndReEnteringStartsFromZero) {
 }
 
 TEST_F(CatchTest, TheCaptureTiesTheHorseOnAndTurnsItsDriverToTheFollowPoint) {
-    auto* riderRope = world.createObject("RiderRope", runaway)->addComponent<Text>();
+    auto* riderRope = world.createObject("RiderRope", runaway)->addComponent<Cable>();
     riderRope->setEnabled(false);
     zone->riderCable = riderRope;
     zone->isRiderCableToo = true;
     enterAndStay(10);
     EXPECT_TRUE(rope->enabled());
     EXPECT_TRUE(riderRope->enabled());
+    // Both ropes run from the player's horse to the caught one.
+    for (const Cable* r : {rope, riderRope}) {
+        EXPECT_EQ(r->startObject(), player);
+        EXPECT_EQ(r->endObject(), runaway);
+    }
     EXPECT_FALSE(rope->object().activeSelf());  // the capture's events ran
     EXPECT_TRUE(driver->enabled());
     EXPECT_EQ(driver->target.get(), followPoint);
@@ -255,6 +263,83 @@ TEST_F(CatchTest, TheCaughtHorseIsLedBehindThePlayersHorse) {
               2.5f);
     EXPECT_LT(runaway->transform().position().z, player->transform().position().z);
 }
+
+struct BadRopeCase {
+    const char* what;
+    bool realRope;
+    bool anchorBody;
+    const char* error;  // null: no error line
+};
+
+TEST_F(CatchTest, ARopeThatCannotBeTiedIsOneErrorLineAndTheHorseIsStillLed) {
+    const BadRopeCase cases[] = {
+        {"no rope at all", false, true, nullptr},
+        {"a component that is no rope", true, true, "is no rope (Cable)"},
+        {"no body on the player's side", true, false, "no anchor body for the rope"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tr::log().clear();
+        zone->horseCatched = zone->called = zone->startDecTimer = false;
+        driver->setEnabled(false);
+        Text* notRope = world.createObject("NotRope", runaway)->addComponent<Text>();
+        zone->cable = c.realRope ? static_cast<Component*>(notRope) : nullptr;
+        if (!c.anchorBody) {
+            zone->cable = rope;
+            HorseToFollow::instance->cableBody.reset();
+        }
+        enterAndStay(10);
+        EXPECT_TRUE(zone->horseCatched);
+        EXPECT_TRUE(driver->enabled());
+        EXPECT_EQ(errors(), c.error ? 1 : 0);
+        if (c.error) {
+            EXPECT_TRUE(logged(c.error));
+        }
+        HorseToFollow::instance->cableBody = player->getComponent<RigidBody>();
+    }
+}
+
+// The runaway as a physical body (true), or moved by its controller alone (false).
+class RopeRideTest : public CatchTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RopeRideTest, TheRopeHoldsTheLedHorseWithinItsLengthWhenThePlayerOutrunsIt) {
+    zone->enventsToInvoke = {};  // the fixture's events would put the rope away
+    if (GetParam()) {
+        auto* body = runaway->addComponent<RigidBody>();
+        body->mass = 450;
+        body->useGravity = false;  // the fixture has no ground
+        body->freezeRotationX = body->freezeRotationZ = true;
+        auto* box = runaway->addComponent<BoxCollider>();
+        box->size = {1.2f, 2, 2.4f};
+        box->center = {0, 1, 0};
+    }
+    player->transform().setPosition({40, 0, 1});
+    run(0.3);
+    ASSERT_TRUE(zone->horseCatched);
+    // A canter, then faster than the horse's sprint (14 m/s): the rope never gives more than
+    // its length, and past the sprint it is what keeps the horse there.
+    float worst = 0;
+    const float startZ = runaway->transform().position().z;
+    for (const float pace : {6.0f, 20.0f})
+        for (int frame = 0; frame < 60 * 10; ++frame) {
+            player->transform().setPosition(player->transform().position() +
+                                            glm::vec3(0, 0, pace * static_cast<float>(kFrame)));
+            world.step();
+            worst = std::max(worst, glm::distance(player->transform().position(),
+                                                  runaway->transform().position()));
+        }
+    EXPECT_LT(worst, rope->length + 0.5f);
+    EXPECT_GT(runaway->transform().position().z - startZ, 250);
+    EXPECT_TRUE(rope->taut);
+    // The player halts: the horse comes up to his heels and the rope hangs slack.
+    run(5);
+    EXPECT_FALSE(rope->taut);
+    EXPECT_LT(rope->distance, rope->length - 1);
+    EXPECT_EQ(errors(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runaways, RopeRideTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Body" : "Walked"; });
 
 TEST_F(CatchTest, AnEntryZoneRunsItsEventsWhenThePlayersHorseRidesIn) {
     SceneObject* gate = world.createObject("Gate");

@@ -8,8 +8,17 @@ namespace tr {
 
 class Random {
   public:
-    explicit Random(uint64_t seed = 12345) : engine_(seed) {}
-    void seed(uint64_t s) { engine_.seed(s); }
+    explicit Random(uint64_t seed = 12345) : engine_(seed), seed_(seed) {}
+    void seed(uint64_t s) {
+        engine_.seed(s);
+        seed_ = s;
+    }
+    // The seed this source was started from (not its state now).
+    uint64_t startSeed() const { return seed_; }
+    // A source of its own for one user, keyed by `key`, from this source's start seed. Drawing
+    // from it leaves this source's sequence as it was, so a thing added to a world with a
+    // stream of its own moves no other pick.
+    Random stream(uint64_t key) const;
 
     // An integer in [a, b); returns a when b <= a.
     int range(int a, int b);
@@ -20,6 +29,7 @@ class Random {
 
   private:
     std::mt19937_64 engine_;
+    uint64_t seed_;
 };
 
 }  // namespace tr

@@ -70,6 +70,13 @@ std::vector<glm::vec3> Cable::points() const {
     return out;
 }
 
+void Cable::fasten(SceneObject* to, SceneObject* animal) {
+    endA = Ref<SceneObject>(to);
+    if (animal && !endB) endB = Ref<SceneObject>(animal);
+    object().setActive(true);
+    setEnabled(true);
+}
+
 void Cable::onFixedUpdate() {
     SceneObject* a = startObject();
     SceneObject* b = endObject();
@@ -84,6 +91,14 @@ void Cable::onFixedUpdate() {
     if (!taut || distance <= 0) return;
     RigidBody* ra = pullEndA ? movingBody(a) : nullptr;
     RigidBody* rb = movingBody(b);
+    if (!rb && towEndB && !b->isChildOf(*a)) {
+        // Nothing physical to pull on: the object itself is brought back to the rope's length,
+        // and keeps its own way of moving (its controller goes on from where it is put).
+        const glm::vec3 n = (pb - pa) / distance;
+        b->transform().setPosition(pb - n * (distance - length));
+        distance = length;
+        return;
+    }
     if (ra == rb) return;  // both ends on one body, or neither moves
     const float wa = ra ? 1.0f / std::max(ra->mass, 1e-4f) : 0.0f;
     const float wb = rb ? 1.0f / std::max(rb->mass, 1e-4f) : 0.0f;

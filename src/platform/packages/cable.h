@@ -35,7 +35,10 @@ class Cable : public Component {
     std::string endAChild;
     float length = 10;     // metres, the rope's length
     bool pullEndA = true;  // end A is held back by the rope too
-    int segments = 12;     // pieces of the drawn rope (points() gives segments + 1)
+    // End B is towed even when nothing physical moves it (an animal walked by its controller
+    // with no rigid body, or a kinematic one): its object is put back within `length`.
+    bool towEndB = false;
+    int segments = 12;  // pieces of the drawn rope (points() gives segments + 1)
 
     // Readings, as of the last physics step.
     float distance = 0;  // metres between the ends
@@ -54,6 +57,10 @@ class Cable : public Component {
     float sagDepth() const;
 
     void onFixedUpdate() override;
+
+    // Ties end A to `to` (the rope's link 1 goes onto the other party) and switches the rope
+    // on. With `animal` given and no end B yet, end B becomes it.
+    void fasten(SceneObject* to, SceneObject* animal = nullptr);
 
   private:
     mutable Ref<SceneObject> found_;  // end A found by tag

@@ -263,6 +263,7 @@ void registerPackageTypes(TypeRegistry& reg) {
         .field("endAChild", &Cable::endAChild)
         .field("length", &Cable::length)
         .field("pullEndA", &Cable::pullEndA)
+        .field("towEndB", &Cable::towEndB)
         .field("segments", &Cable::segments)
         .field("distance", &Cable::distance)
         .field("taut", &Cable::taut);
