@@ -19,6 +19,7 @@
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/world.h"
 #include "platform/navigation/navigation.h"
+#include "platform/packages/horse_controller.h"
 #include "platform/physics/collider.h"
 
 namespace tr::test {
@@ -163,6 +164,48 @@ TEST_F(OpenWorld, EverySimulationRouteIsRidableInTimeAndAsksForAGallop) {
         }
         std::printf("%s (level %d): %.0f m, %.0f s at a gallop\n", r.level, levelNumber, metres,
                     seconds);
+    }
+}
+
+// The round hills: their tops are on the navigation mesh and the ground under them is not, and
+// the horse gallops straight up one side and down the other without being stopped.
+TEST_F(OpenWorld, TheRoundHillsAreRiddenUpAndOverAndWalkedOnTheMesh) {
+    const struct {
+        const char* name;
+        glm::vec3 top;  // the hill's centre on the ground
+    } hills[] = {{"SouthDown", {-85, 0, -150}}, {"EastKnoll", {470, 0, 45}}};
+    SceneObject* horse = world.findPath("/Horse", true);
+    ASSERT_NE(horse, nullptr);
+    auto* ride = horse->getComponent<HorseController>();
+    ASSERT_NE(ride, nullptr);
+    ride->playerInput = false;
+    const float standing = horse->transform().position().y;  // its height over flat ground
+    for (const auto& h : hills) {
+        SCOPED_TRACE(h.name);
+        ASSERT_NE(world.findPath(std::string("/World/Hills/") + h.name, true), nullptr);
+        const auto onTop = nav->samplePosition(h.top + glm::vec3(0, 5, 0), 0.5f);
+        ASSERT_TRUE(onTop) << "the hilltop is not on the mesh";
+        EXPECT_NEAR(onTop->y, 5, 0.5f);
+        EXPECT_FALSE(nav->samplePosition(h.top, 1)) << "the ground under the hill is on the mesh";
+        const auto over =
+            nav->calculatePath(h.top - glm::vec3(0, 0, 45), h.top + glm::vec3(0, 0, 45));
+        ASSERT_TRUE(over && over->complete) << "no way over the hill on the mesh";
+        EXPECT_LT(over->length(), 95) << "the mesh goes round the hill, not over it";
+
+        horse->transform().setPositionAndRotation(h.top + glm::vec3(0, standing, -45),
+                                                  glm::quat(1, 0, 0, 0));
+        float highest = 0;
+        for (int frame = 0; frame < 60 * 15 && horse->transform().position().z < h.top.z + 45;
+             ++frame) {
+            ride->drive(ride->gaitCount() - 2, 0);  // a gallop, straight north
+            world.runFrames(1);
+            highest = std::max(highest, horse->transform().position().y - standing);
+        }
+        const glm::vec3 at = horse->transform().position();
+        EXPECT_GT(at.z, h.top.z + 45) << "the horse did not get over the hill";
+        EXPECT_NEAR(at.x, h.top.x, 1) << "the hill turned the horse";
+        EXPECT_GT(highest, 4.5f) << "the horse did not ride up the hill";
+        EXPECT_LT(highest, 6) << "the horse flew off the hill";
     }
 }
 
