@@ -32,7 +32,7 @@ ROCK = [0.66, 0.42, 0.28, 1]
 RAIL = [0.30, 0.28, 0.27, 1]
 GRASS = [0.52, 0.58, 0.30, 1]
 STONE = [0.55, 0.55, 0.52, 1]
-DRY_GRASS = [0.62, 0.56, 0.34, 1]
+DRY_GRASS = [0.56, 0.56, 0.30, 1]
 
 # Clearance the navigation mesh keeps round a building, so a galloping horse following the
 # path does not clip a corner (on top of the agent's own half metre).

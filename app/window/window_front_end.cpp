@@ -153,7 +153,9 @@ class GlSurface : public Surface {
         const int interval = quality && quality->vSyncCount > 0 ? 1 : 0;
         if (interval != swapInterval_) {
             swapInterval_ = interval;
-            if (SDL_GL_SetSwapInterval(interval) != 0 && !vsyncRefused_) {
+            // A driver without swap control (Xvfb's) refuses either way; only a refused
+            // vsync is worth a line, once.
+            if (SDL_GL_SetSwapInterval(interval) != 0 && interval > 0 && !vsyncRefused_) {
                 vsyncRefused_ = true;
                 std::cerr << "tallowreach: the display refuses vertical sync " << interval << ": "
                           << SDL_GetError() << "\n";
