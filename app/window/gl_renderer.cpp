@@ -231,6 +231,18 @@ struct GlRenderer::Impl {
         return ok;
     }
 
+    // Whether a unit shape placed by `model` can fall on the depth map: its bounding sphere
+    // against the map's square. Most of the world lies outside it, and a part drawn there costs
+    // a software renderer its vertices for nothing.
+    static bool inSunSquare(const glm::mat4& model, const glm::mat4& sun) {
+        const float radius = 0.5f * std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
+                                              glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) +
+                                              glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
+        const glm::vec4 at = sun * model[3];
+        const float reach = 1 + radius / kShadowHalfSize;
+        return std::abs(at.x) <= reach && std::abs(at.y) <= reach;
+    }
+
     // What the sun sees of the scene's solid parts: the ground only receives shadows, and
     // see-through parts (triggers, the figures' contact patches) cast none.
     void drawShadowMap(const SceneDraw& scene, const glm::mat4& sun) {
@@ -245,7 +257,7 @@ struct GlRenderer::Impl {
         glUseProgram(depth);
         glUniformMatrix4fv(d.lightViewProjection, 1, GL_FALSE, glm::value_ptr(sun));
         for (const DrawPart& p : scene.parts) {
-            if (p.ground || p.color.a < 1) continue;
+            if (p.ground || p.color.a < 1 || !inSunSquare(p.model, sun)) continue;
             glUniformMatrix4fv(d.model, 1, GL_FALSE, glm::value_ptr(p.model));
             const GpuMesh& m = shapes[static_cast<size_t>(p.shape)];
             glBindVertexArray(m.vao);
