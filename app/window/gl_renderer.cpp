@@ -178,26 +178,41 @@ struct GlRenderer::Impl {
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
     }
 
-    // Mesh triangles into the stream buffer, with their faces' normals; the count of corners.
-    GLsizei upload(const DrawTriangles& t) {
+    // Where each mesh's corners lie in the stream buffer this frame.
+    struct MeshRange {
+        GLint first = 0;
+        GLsizei count = 0;
+    };
+    std::vector<MeshRange> meshRanges;
+
+    // Every mesh's triangles into the stream buffer at once, with their faces' normals. Once a
+    // frame: a buffer filled again while a draw from it is pending makes a software renderer
+    // finish that draw first, for every mesh in each pass.
+    void uploadMeshes(const SceneDraw& scene) {
+        meshRanges.clear();
         std::vector<Vertex> v;
-        v.reserve(t.corners.size());
-        for (size_t i = 0; i + 2 < t.corners.size(); i += 3) {
-            const glm::vec3 &a = t.corners[i], &b = t.corners[i + 1], &c = t.corners[i + 2];
-            glm::vec3 n = glm::cross(b - a, c - a);
-            n = glm::length(n) > 0 ? glm::normalize(n) : glm::vec3(0, 1, 0);
-            for (const glm::vec3& p : {a, b, c}) v.push_back({p, n});
+        for (const DrawTriangles& t : scene.meshes) {
+            MeshRange r{static_cast<GLint>(v.size()), 0};
+            for (size_t i = 0; i + 2 < t.corners.size(); i += 3) {
+                const glm::vec3 &a = t.corners[i], &b = t.corners[i + 1], &c = t.corners[i + 2];
+                glm::vec3 n = glm::cross(b - a, c - a);
+                n = glm::length(n) > 0 ? glm::normalize(n) : glm::vec3(0, 1, 0);
+                for (const glm::vec3& p : {a, b, c}) v.push_back({p, n});
+            }
+            r.count = static_cast<GLsizei>(v.size()) - r.first;
+            meshRanges.push_back(r);
         }
-        glBindVertexArray(meshVao);
+        if (v.empty()) return;
         glBindBuffer(GL_ARRAY_BUFFER, meshVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(),
                      GL_STREAM_DRAW);
-        return static_cast<GLsizei>(v.size());
     }
 
-    void draw(const DrawTriangles& t) {
-        setPart(glm::mat4(1), t.color, false);
-        if (GLsizei n = upload(t)) glDrawArrays(GL_TRIANGLES, 0, n);
+    // Mesh `i` of the frame's meshes, as uploaded.
+    void drawMesh(size_t i) {
+        if (i >= meshRanges.size() || meshRanges[i].count == 0) return;
+        glBindVertexArray(meshVao);
+        glDrawArrays(GL_TRIANGLES, meshRanges[i].first, meshRanges[i].count);
     }
 
     // The depth map's texture and framebuffer; false (and nothing kept) where the driver
@@ -265,9 +280,8 @@ struct GlRenderer::Impl {
         }
         const glm::mat4 identity(1);
         glUniformMatrix4fv(d.model, 1, GL_FALSE, glm::value_ptr(identity));
-        for (const DrawTriangles& t : scene.meshes)
-            if (t.color.a >= 1)
-                if (GLsizei n = upload(t)) glDrawArrays(GL_TRIANGLES, 0, n);
+        for (size_t i = 0; i < scene.meshes.size(); ++i)
+            if (scene.meshes[i].color.a >= 1) drawMesh(i);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
@@ -353,6 +367,7 @@ void GlRenderer::drawWorld(const SceneDraw& scene, const CameraView& camera, boo
     ahead.y = 0;
     if (glm::length(ahead) > 1e-3f) ahead = glm::normalize(ahead) * kShadowAhead;
     const glm::mat4 sun = sunViewProjection(camera.position + ahead);
+    g.uploadMeshes(scene);
     if (shadows) g.drawShadowMap(scene, sun);
 
     glDisable(GL_DEPTH_TEST);
@@ -399,7 +414,10 @@ void GlRenderer::drawWorld(const SceneDraw& scene, const CameraView& camera, boo
             seeThrough.push_back(&p);
         else
             g.draw(p);
-    for (const DrawTriangles& t : scene.meshes) g.draw(t);
+    for (size_t i = 0; i < scene.meshes.size(); ++i) {
+        g.setPart(glm::mat4(1), scene.meshes[i].color, false);
+        g.drawMesh(i);
+    }
     // See-through parts last, farthest first, over what is behind them.
     auto distance = [&](const DrawPart* p) {
         return glm::length(glm::vec3(p->model[3]) - camera.position);
