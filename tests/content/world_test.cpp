@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -206,6 +207,41 @@ TEST_F(OpenWorld, TheRoundHillsAreRiddenUpAndOverAndWalkedOnTheMesh) {
         EXPECT_NEAR(at.x, h.top.x, 1) << "the hill turned the horse";
         EXPECT_GT(highest, 4.5f) << "the horse did not ride up the hill";
         EXPECT_LT(highest, 6) << "the horse flew off the hill";
+    }
+}
+
+// The round hills stand off every race's line: the races are ridden on flat ground, and their
+// scenarios are pinned to the rides they were written for.
+TEST_F(OpenWorld, NoRoundHillLiesOnARaceLine) {
+    std::vector<std::pair<std::string, glm::vec3>> hills;
+    for (const auto* mesh :
+         world.findPath("/World/Hills", true)->getComponentsInChildren<MeshCollider>(true))
+        hills.emplace_back(mesh->object().name(), mesh->object().transform().position());
+    ASSERT_EQ(hills.size(), 2u);
+    constexpr float kHillRadius = 34, kClear = 10;
+    for (const char* race :
+         {"RacingLevel1", "RacingLevel2", "RacingLevel3", "RacingLevel4", "RacingLevel5",
+          "RacingLevel6", "BetRaceTown", "BetRaceTownLong", "BetRaceDesert"}) {
+        SCOPED_TRACE(race);
+        const nlohmann::json doc = templateOf(race);
+        std::vector<glm::vec3> posts;
+        for (int n = 1;; ++n) {
+            const std::optional<glm::vec3> at = placeOf(doc, "Circuit/" + std::to_string(n));
+            if (!at) break;
+            posts.push_back(*at);
+        }
+        ASSERT_GE(posts.size(), 3u) << "no circuit found";
+        for (size_t i = 0; i < posts.size(); ++i) {
+            const glm::vec2 a(posts[i].x, posts[i].z);
+            const glm::vec2 b(posts[(i + 1) % posts.size()].x, posts[(i + 1) % posts.size()].z);
+            for (const auto& [name, c] : hills) {
+                const glm::vec2 p(c.x, c.z);
+                const float t =
+                    std::clamp(glm::dot(p - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
+                EXPECT_GT(glm::length(p - (a + t * (b - a))), kHillRadius + kClear)
+                    << name << " on the line from post " << i + 1;
+            }
+        }
     }
 }
 
