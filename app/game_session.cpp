@@ -172,6 +172,7 @@ int runGameInWindow(const AppOptions& options) {
         return 1;
     }
     Console console(*g.world, store.get());
+    registerQualityStatics(*g.world);
     if (!options.windowScript.empty()) {
         std::ifstream in(options.windowScript);
         if (!in) {

@@ -5,8 +5,9 @@
 // the clock stops. Needs a display:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" build/bench/bench_window_frame
 //
-// Goals: a frame within 16.7 ms (60 a second), counter `ratio`; the game's own world step at
-// most 1 % of it, counter `step_ratio` (its share over 1 %).
+// Goals: a frame within 16.7 ms (60 a second), counter `ratio`, with the world's shadows off
+// (/0) and with hard shadows from the sun (/1, the depth map drawn every frame too); the game's
+// own world step at most 1 % of it, counter `step_ratio` (its share over 1 %).
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -25,6 +26,7 @@
 #include "platform/content/content_library.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/world.h"
+#include "platform/quality_settings.h"
 #include "platform/screen_layout.h"
 #include "platform/store/key_value_store.h"
 #include "window/gl_renderer.h"
@@ -81,13 +83,13 @@ struct Display {
         return false;
     }
     // One frame's drawing, the way the window's OpenGL surface draws it.
-    void draw(tr::World& world, const tr::Screen& screen) {
+    void draw(tr::World& world, const tr::Screen& screen, bool shadows) {
         gl->begin(kWidth, kHeight);
         const auto camera = tr::app::findCamera(world);
         const tr::app::SceneDraw scene =
             camera ? tr::app::collectScene(world) : tr::app::SceneDraw{};
         const bool threeD = camera && !scene.empty();
-        if (threeD) gl->drawWorld(scene, *camera);
+        if (threeD) gl->drawWorld(scene, *camera, shadows);
         SDL_SetRenderDrawColor(uiRen, 0, 0, 0, 0);
         SDL_RenderClear(uiRen);
         tr::app::ScreenExtras x;
@@ -143,6 +145,13 @@ void BM_WindowFrame(benchmark::State& state) {
                 state.SkipWithError((std::string("the level did not start at: ") + line).c_str());
             }
         }
+        const bool shadows = state.range(0) != 0;
+        if (ok && shadows && !display.gl->canDrawShadows()) {
+            ok = false;
+            state.SkipWithError("this OpenGL cannot draw the sun's depth map");
+        }
+        tr::QualitySettings::of(world).shadows =
+            shadows ? tr::ShadowQuality::HardOnly : tr::ShadowQuality::Disable;
         double frameMs = 0, stepMs = 0;
         int64_t frames = 0;
         for (auto _ : state) {
@@ -153,7 +162,8 @@ void BM_WindowFrame(benchmark::State& state) {
             tr::ScreenLayoutOptions lo;
             lo.width = kWidth;
             lo.height = kHeight;
-            display.draw(world, tr::layoutScreen(world, lo));
+            display.draw(world, tr::layoutScreen(world, lo),
+                         tr::QualitySettings::of(world).shadows != tr::ShadowQuality::Disable);
             frameMs += msSince(t0);
             ++frames;
         }
@@ -173,7 +183,12 @@ void BM_WindowFrame(benchmark::State& state) {
     tr::game::PlayerPrefsManager::useStore(nullptr);
     tr::log().setEchoToStderr(true);
 }
-BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_WindowFrame)
+    ->ArgName("shadows")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 
 }  // namespace
 

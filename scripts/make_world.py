@@ -32,6 +32,7 @@ ROCK = [0.66, 0.42, 0.28, 1]
 RAIL = [0.30, 0.28, 0.27, 1]
 GRASS = [0.52, 0.58, 0.30, 1]
 STONE = [0.55, 0.55, 0.52, 1]
+DRY_GRASS = [0.56, 0.56, 0.30, 1]
 
 # Clearance the navigation mesh keeps round a building, so a galloping horse following the
 # path does not clip a corner (on top of the agent's own half metre).
@@ -99,6 +100,16 @@ HILLS = [
     ("EastMesa", 400, 40, 50, 14, 60),
     ("SouthRocks", -80, -330, 40, 7, 30),
 ]
+
+# Round hills a horse rides up and over (name, x, z, radius, height): a smooth mound, steepest
+# halfway up at height * pi / (2 * radius), 13 degrees for these, well within the horse's
+# stride and the navigation mesh's walkable slope. They stand off every level's route and race
+# circuit, so the timed rides and the races run as before.
+ROUND_HILLS = [
+    ("SouthDown", -85, -150, 34, 5),  # south-west of the home ranch, west of the south trail
+    ("EastKnoll", 470, 45, 34, 5),    # east of the friend's trail, beside the east mesa
+]
+ROUND_HILL_STEP = 4  # metres between the mesh's grid lines
 
 # Roads: flat strips (x0, z0, x1, z1, width); each is axis-aligned.
 ROADS = [
@@ -177,6 +188,49 @@ def obstacle(size, margin):
 def solid(name, x, z, sx, h, sz, color, y=0.0, margin=NAV_MARGIN):
     comps = [collider([sx, h, sz]), hint(color), obstacle([sx, h, sz], margin)]
     return {"name": name, "position": [x, y + h / 2, z], "components": comps}
+
+
+def round_hill(name, x, z, radius, height):
+    """A smooth mound as a static mesh the horse rides on and the navigation mesh walks.
+
+    Its triangles that lie flat on the ground are left out, so its foot meets the ground
+    without the two fighting over the same pixels (and nothing of it lies below the ground,
+    which would shift the height grid of the whole navigation mesh). Where the mound is higher
+    than 1.5 m, an obstacle keeps the navigation mesh off the ground underneath it."""
+    n = int(math.ceil(2 * radius / ROUND_HILL_STEP))
+    step = 2 * radius / n
+
+    def y_at(px, pz):
+        r = math.hypot(px, pz)
+        if r >= radius:
+            return 0
+        return round(height * (0.5 + 0.5 * math.cos(math.pi * r / radius)), 3)
+
+    verts = [[round(-radius + i * step, 3), 0, round(-radius + j * step, 3)]
+             for j in range(n + 1) for i in range(n + 1)]
+    for v in verts:
+        v[1] = y_at(v[0], v[2])
+    tris = []
+    for j in range(n):
+        for i in range(n):
+            a, b = j * (n + 1) + i, j * (n + 1) + i + 1
+            c, d = a + n + 1, b + n + 1
+            for tri in ((a, d, b), (a, c, d)):  # faces up, as the physics and the mesh read them
+                if max(verts[k][1] for k in tri) > 0:
+                    tris += tri
+    # The ground under the mound where it stands 1.5 m or more: a circle of that radius.
+    inner = radius * math.acos(2 * 1.5 / height - 1) / math.pi
+    under = 2 * inner / math.sqrt(2)  # the square inside that circle
+    return {"name": name, "position": [x, 0, z],
+            "components": [{"type": "MeshCollider", "vertices": verts, "triangles": tris},
+                           hint(DRY_GRASS), {"type": "NavMeshSurface"}],
+            # Two squares, one turned by 45 degrees: an octagon inside that circle, which
+            # reaches past where the mound is 2 m high, the headroom the mesh asks for.
+            "children": [{"name": f"Underneath{yaw}", "position": [0, 0.25, 0],
+                          "rotation": [0, yaw, 0],
+                          "components": [{"type": "NavMeshObstacle",
+                                          "size": [round(under, 2), 1.5, round(under, 2)]}]}
+                         for yaw in (0, 45)]}
 
 
 def flat(name, x0, z0, x1, z1, width, color, y=0.02):
@@ -265,7 +319,8 @@ def world():
         river(),
         {"name": "Town", "children": [building(*b) for b in BUILDINGS]},
         {"name": "Hills", "children": [solid(n, x, z, sx, h, sz, ROCK)
-                                       for n, x, z, sx, h, sz in HILLS]},
+                                       for n, x, z, sx, h, sz in HILLS]
+         + [round_hill(*h) for h in ROUND_HILLS]},
         {"name": "Fences", "children": [fence(*f) for f in FENCES]},
     ]
     return {"name": "World", "children": children}

@@ -21,8 +21,11 @@ class GlRenderer {
 
     // Starts a frame of `width` by `height` pixels: cleared to the UI's backdrop colour.
     void begin(int width, int height);
-    // The sky and the scene seen from `camera`.
-    void drawWorld(const SceneDraw& scene, const CameraView& camera);
+    // The sky and the scene seen from `camera`; with `shadows`, the solid parts cast hard
+    // shadows from the sun round the view (where the driver can draw them).
+    void drawWorld(const SceneDraw& scene, const CameraView& camera, bool shadows = false);
+    // False where the driver could not give the sun's depth map: no shadows are drawn.
+    bool canDrawShadows() const;
     // Lays a `width` by `height` picture of 32-bit pixels (bytes B, G, R, A; colours weighted
     // by alpha; top row first) over the whole frame.
     void drawOverlay(const void* pixels, int width, int height);

@@ -6,19 +6,23 @@ namespace tr::app::shaders {
 
 // Parts: one sun and a sky-and-ground ambient, faded into the horizon's haze with distance.
 // Normals are turned towards the eye, so open shapes (the ground, mesh triangles) light the
-// same from both sides.
+// same from both sides. With shadows on, what the sun's depth map sees in front of a point
+// takes the sun off it (one comparison: hard edges); outside the map everything is in sun.
 inline constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec4 vLight;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
+    vLight = uLightViewProjection * world;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -26,6 +30,10 @@ void main() {
 inline constexpr const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
+in vec4 vLight;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadows;
+uniform float uShadowBias;
 uniform vec4 uColor;
 uniform vec3 uEye;
 uniform vec3 uToSun;
@@ -43,11 +51,32 @@ void main() {
         base *= mix(0.93, 1.0, mod(cell.x + cell.y, 2.0));
     }
     vec3 ambient = mix(vec3(0.30, 0.26, 0.20), vec3(0.42, 0.47, 0.55), n.y * 0.5 + 0.5);
-    vec3 sun = vec3(1.0, 0.95, 0.85) * max(dot(n, uToSun), 0.0);
+    float facing = max(dot(n, uToSun), 0.0);
+    float inSun = 1.0;
+    if (uShadows == 1 && facing > 0.0) {
+        vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+        if (all(greaterThan(p, vec3(0.0))) && all(lessThan(p, vec3(1.0))))
+            inSun = texture(uShadowMap, vec3(p.xy, p.z - uShadowBias));
+    }
+    vec3 sun = vec3(1.0, 0.95, 0.85) * facing * inSun;
     vec3 lit = base * (ambient + sun * 0.75);
     float haze = smoothstep(uHazeStart, uHazeEnd, length(vWorld - uEye));
     outColor = vec4(mix(lit, uHaze, haze), uColor.a);
 }
+)";
+
+// The sun's depth map: what each part hides from the sun, seen along the sun's rays.
+inline constexpr const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 // One triangle over the whole screen, for the sky and the UI.

@@ -113,4 +113,28 @@ FittedText fitText(const std::string& text, float width, float height, int size,
     return f;
 }
 
+float alignedLineX(float boxX, float boxWidth, float lineWidth, TextAlignment::Across across) {
+    switch (across) {
+        case TextAlignment::Across::Left:
+            return boxX;
+        case TextAlignment::Across::Right:
+            return boxX + boxWidth - lineWidth;
+        case TextAlignment::Across::Centre:
+            break;
+    }
+    return boxX + (boxWidth - lineWidth) / 2;
+}
+
+float alignedBlockY(float boxY, float boxHeight, float blockHeight, TextAlignment::Down down) {
+    switch (down) {
+        case TextAlignment::Down::Upper:
+            return boxY;
+        case TextAlignment::Down::Lower:
+            return boxY + boxHeight - blockHeight;
+        case TextAlignment::Down::Middle:
+            break;
+    }
+    return boxY + (boxHeight - blockHeight) / 2;
+}
+
 }  // namespace tr::app

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui.h"
+
 namespace tr::app {
 
 // The width in pixels of `text` set at font size `size`.
@@ -30,5 +32,12 @@ struct FittedText {
 // keeps it.
 FittedText fitText(const std::string& text, float width, float height, int size, int minSize,
                    const MeasureText& measure, float lineSpacing = 1.2f);
+
+// The left edge of a line `lineWidth` wide in a box from `boxX`, `boxWidth` across.
+float alignedLineX(float boxX, float boxWidth, float lineWidth, TextAlignment::Across across);
+
+// The top of a block of lines `blockHeight` tall in a box from `boxY`, `boxHeight` down (a
+// block taller than the box reaches out of it on the far side, or on both when middled).
+float alignedBlockY(float boxY, float boxHeight, float blockHeight, TextAlignment::Down down);
 
 }  // namespace tr::app

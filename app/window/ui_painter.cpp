@@ -107,7 +107,7 @@ float Painter::textWidth(int size, const std::string& s) {
 }
 
 void Painter::textIn(const std::string& s, const ScreenRect& box, float size, SDL_Color c,
-                     Uint8 backing) {
+                     Uint8 backing, TextAlignment align) {
     if (s.empty() || c.a == 0) return;
     const int px = std::max(1, static_cast<int>(std::lround(size)));
     const FittedText fit =
@@ -115,16 +115,16 @@ void Painter::textIn(const std::string& s, const ScreenRect& box, float size, SD
                 [this](int sz, const std::string& t) { return textWidth(sz, t); });
     TTF_Font* f = font(fit.size);
     if (!f) return;
-    // Lines are placed by the font's own height so that the block sits in the middle.
+    // Lines are placed by the font's own height, so the block sits where the label says.
     const float lineH = static_cast<float>(TTF_FontLineSkip(f));
     const float glyphH = static_cast<float>(TTF_FontHeight(f));
     const float blockH = static_cast<float>(fit.lines.size() - 1) * lineH + glyphH;
-    float y = box.y + (box.h - blockH) / 2;
+    float y = alignedBlockY(box.y, box.h, blockH, align.down);
     // A block that still overflows keeps its first lines in the rect.
     if (!fit.fits) y = std::max(y, box.y);
     for (const auto& line : fit.lines) {
         const float w = textWidth(fit.size, line);
-        const float x = box.x + (box.w - w) / 2;
+        const float x = alignedLineX(box.x, box.w, w, align.across);
         if (backing > 0 && w > 0)
             rect({x - 4, y, w + 8, glyphH}, SDL_Color{20, 16, 12, backing}, true);
         text(line, fit.size, x, y, c);
@@ -150,7 +150,7 @@ constexpr SDL_Color kInk{235, 225, 200, 255}, kDim{150, 140, 120, 255}, kButton{
 void drawLabel(Painter& p, const ScreenWidget& w, bool overWorld) {
     const SDL_Color c = fromColor(w.color, w.alpha);
     p.textIn(w.text, inset(w.rect, 4, 0), w.fontSize, c,
-             overWorld ? byte(0.67f * w.alpha) : Uint8{0});
+             overWorld ? byte(0.67f * w.alpha) : Uint8{0}, w.alignment);
 }
 
 void drawButton(Painter& p, const ScreenWidget& w) {
@@ -163,7 +163,7 @@ void drawButton(Painter& p, const ScreenWidget& w) {
     if (!w.enabled)
         ink = {static_cast<Uint8>((ink.r + kDim.r) / 3), static_cast<Uint8>((ink.g + kDim.g) / 3),
                static_cast<Uint8>((ink.b + kDim.b) / 3), ink.a};
-    p.textIn(w.text, inset(w.rect, 6, 2), w.fontSize, ink);
+    p.textIn(w.text, inset(w.rect, 6, 2), w.fontSize, ink, 0, w.alignment);
 }
 
 void drawBar(Painter& p, const ScreenWidget& w) {

@@ -33,10 +33,11 @@ class Painter {
     void text(const std::string& s, int size, float x, float y, SDL_Color c);
     // The width of `s` in pixels at `size`; 0 where the font cannot be opened.
     float textWidth(int size, const std::string& s);
-    // `s` wrapped into `box` and shrunk until it fits, each line centred across the box and the
-    // block centred down it. With `backing` alpha above 0, a dark strip behind the lines.
+    // `s` wrapped into `box` and shrunk until it fits, each line and the block placed by
+    // `align` (centred both ways unless told). With `backing` alpha above 0, a dark strip
+    // behind the lines.
     void textIn(const std::string& s, const ScreenRect& box, float size, SDL_Color c,
-                Uint8 backing = 0);
+                Uint8 backing = 0, TextAlignment align = {});
 
   private:
     struct Cached {

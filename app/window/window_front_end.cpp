@@ -11,9 +11,11 @@
 #include <optional>
 #include <vector>
 
+#include "platform/console/console_registry.h"
 #include "platform/input.h"
 #include "platform/kernel/world.h"
 #include "platform/packages/application.h"
+#include "platform/quality_settings.h"
 #include "platform/screen_layout.h"
 #include "platform/ui.h"
 #include "window/ad_overlay.h"
@@ -29,6 +31,18 @@
 namespace tr::app {
 
 namespace {
+
+const char* shadowName(ShadowQuality s) {
+    switch (s) {
+        case ShadowQuality::HardOnly:
+            return "HardOnly";
+        case ShadowQuality::All:
+            return "All";
+        case ShadowQuality::Disable:
+            break;
+    }
+    return "Disable";
+}
 
 std::string findFont(const std::string& wanted) {
     if (!wanted.empty()) return wanted;
@@ -136,7 +150,21 @@ class GlSurface : public Surface {
         const std::optional<CameraView> camera = findCamera(world);
         const SceneDraw scene = camera ? collectScene(world) : SceneDraw{};
         const bool threeD = camera && !scene.empty();
-        if (threeD) gl_->drawWorld(scene, *camera);
+        const QualitySettings* quality = world.system<QualitySettings>();
+        const bool shadows = quality && quality->shadows != ShadowQuality::Disable;
+        if (threeD) gl_->drawWorld(scene, *camera, shadows);
+        // Vertical sync as the game sets it, asked of the driver only when it changes.
+        const int interval = quality && quality->vSyncCount > 0 ? 1 : 0;
+        if (interval != swapInterval_) {
+            swapInterval_ = interval;
+            // A driver without swap control (Xvfb's) refuses either way; only a refused
+            // vsync is worth a line, once.
+            if (SDL_GL_SetSwapInterval(interval) != 0 && interval > 0 && !vsyncRefused_) {
+                vsyncRefused_ = true;
+                std::cerr << "tallowreach: the display refuses vertical sync " << interval << ": "
+                          << SDL_GetError() << "\n";
+            }
+        }
         if ((!ui_ || ui_->w != w || ui_->h != h) && !(uiFailed_ && w == failedW_ && h == failedH_))
             makeUi(w, h);
         if (!uiRen_) return;
@@ -199,6 +227,8 @@ class GlSurface : public Surface {
     std::unique_ptr<Painter> painter_;
     bool uiFailed_ = false;
     int failedW_ = 0, failedH_ = 0;
+    int swapInterval_ = -1;  // as last set; -1 before the first frame
+    bool vsyncRefused_ = false;
 };
 
 // An OpenGL 3.3 core context on a new window; null, with the reason in `why`, where the video
@@ -216,7 +246,6 @@ std::unique_ptr<Surface> openGl(const WindowPlace& place, const std::string& fon
         why = SDL_GetError();
         return nullptr;
     }
-    SDL_GL_SetSwapInterval(1);
     std::unique_ptr<GlRenderer> gl = GlRenderer::create(why);
     if (!gl) {
         SDL_GL_DeleteContext(ctx);
@@ -235,6 +264,30 @@ std::unique_ptr<Surface> openFlat(const WindowPlace& place, const std::string& f
 }
 
 }  // namespace
+
+void registerQualityStatics(World& world) {
+    World* w = &world;
+    auto& reg = consoleRegistry();
+    reg.registerStatic(
+        StaticInfo{"QualitySettings.shadows", "text",
+                   [w] { return nlohmann::json(shadowName(QualitySettings::of(*w).shadows)); },
+                   [w](const nlohmann::json& j, ResolveContext&, std::string& err) {
+                       for (ShadowQuality s :
+                            {ShadowQuality::Disable, ShadowQuality::HardOnly, ShadowQuality::All})
+                           if (j.is_string() && j.get<std::string>() == shadowName(s)) {
+                               QualitySettings::of(*w).shadows = s;
+                               return true;
+                           }
+                       err = "expected \"Disable\", \"HardOnly\" or \"All\", got " + j.dump();
+                       return false;
+                   }});
+    reg.registerStatic<int>(
+        "QualitySettings.vSyncCount", [w] { return QualitySettings::of(*w).vSyncCount; },
+        [w](int v) { QualitySettings::of(*w).vSyncCount = v; });
+    reg.registerStatic<int>(
+        "QualitySettings.qualityLevel", [w] { return QualitySettings::of(*w).qualityLevel; },
+        [w](int v) { QualitySettings::of(*w).qualityLevel = v; });
+}
 
 bool displayAvailable() {
     for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY"})

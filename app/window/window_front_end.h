@@ -41,6 +41,12 @@ constexpr int kNoRealDisplay = 3;
 // True when the environment names a display the window can open on.
 bool displayAvailable();
 
+// The world's quality settings as console statics, so that a window script can set what the
+// window draws: "QualitySettings.shadows" ("Disable", "HardOnly", "All"),
+// "QualitySettings.vSyncCount" and "QualitySettings.qualityLevel". They read and write
+// `world`, which must outlive every console that uses them.
+void registerQualityStatics(World& world);
+
 // Runs until the window is closed (or maxFrames). Exit status 0; 1 when SDL or the font
 // cannot be started (one line on stderr says which); kNoRealDisplay when the display named in
 // the environment cannot be reached.

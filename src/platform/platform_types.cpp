@@ -16,7 +16,8 @@ void registerPlatformTypes(TypeRegistry& reg) {
         .base<Component>()
         .field("text", &Text::text)
         .field("color", &Text::color)
-        .field("fontSize", &Text::fontSize);
+        .field("fontSize", &Text::fontSize)
+        .field("alignment", &Text::alignment);
     reg.type<Slider>("Slider")
         .base<Component>()
         .field("minValue", &Slider::minValue)

@@ -196,6 +196,7 @@ class Layout {
                 w.text = t->text;
                 w.color = t->color;
                 w.fontSize = static_cast<float>(t->fontSize) * scale_;
+                w.alignment = t->alignment;
             }
             if (w.text.empty()) w.text = o.name();
             if (image) {
@@ -236,6 +237,7 @@ class Layout {
             w.text = text->text;
             w.color = text->color;
             w.fontSize = static_cast<float>(text->fontSize) * scale_;
+            w.alignment = text->alignment;
             emit(std::move(w), o, box, in);
         }
     }

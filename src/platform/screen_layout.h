@@ -18,6 +18,7 @@
 
 #include "platform/kernel/ref.h"
 #include "platform/kernel/value.h"
+#include "platform/ui.h"
 
 namespace tr {
 
@@ -41,7 +42,8 @@ struct ScreenWidget {
     Color tint;           // images, buttons with an image, a bar's fill: the image's colour
     float alpha = 1;      // the product of the alphas of the canvas groups above
     float fontSize = 14;  // labels and captions, window pixels
-    float fill = 1;       // bars: the value's share of the range; images: their fill amount
+    TextAlignment alignment;  // labels and captions: where the lines sit in the rect
+    float fill = 1;           // bars: the value's share of the range; images: their fill amount
     float value = 0, minValue = 0, maxValue = 1;  // bars: the slider as it is
     std::string sprite;                           // images
     bool enabled = true;                          // buttons: would respond to a click

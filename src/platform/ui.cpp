@@ -22,6 +22,34 @@ bool FieldCodec<UnitPoint>::read(const nlohmann::json& j, UnitPoint& out, Resolv
     return true;
 }
 
+namespace {
+
+constexpr const char* kDownNames[] = {"Upper", "Middle", "Lower"};
+constexpr const char* kAcrossNames[] = {"Left", "Center", "Right"};
+
+}  // namespace
+
+std::string textAlignmentName(TextAlignment a) {
+    return std::string(kDownNames[static_cast<int>(a.down)]) +
+           kAcrossNames[static_cast<int>(a.across)];
+}
+
+bool FieldCodec<TextAlignment>::read(const nlohmann::json& j, TextAlignment& out, ResolveContext&,
+                                     std::string& err) {
+    if (j.is_string())
+        for (int d = 0; d < 3; ++d)
+            for (int x = 0; x < 3; ++x) {
+                const TextAlignment a{static_cast<TextAlignment::Across>(x),
+                                      static_cast<TextAlignment::Down>(d)};
+                if (j.get<std::string>() == textAlignmentName(a)) return out = a, true;
+            }
+    // The loader adds what it was given.
+    err =
+        "expected one of UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, "
+        "MiddleRight, LowerLeft, LowerCenter, LowerRight";
+    return false;
+}
+
 void Slider::setValue(float v) {
     value_ = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
 }

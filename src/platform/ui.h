@@ -14,12 +14,35 @@
 
 namespace tr {
 
+// Where a label's lines sit in its rect: across (left, centre, right) and down (upper,
+// middle, lower). Content writes it as one name, "UpperLeft" .. "LowerRight"; a label that gives
+// none is centred both ways.
+struct TextAlignment {
+    enum class Across { Left, Centre, Right };
+    enum class Down { Upper, Middle, Lower };
+    Across across = Across::Centre;
+    Down down = Down::Middle;
+    bool operator==(const TextAlignment&) const = default;
+};
+
+// "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", .. "LowerRight".
+std::string textAlignmentName(TextAlignment a);
+
+template <>
+struct FieldCodec<TextAlignment> {
+    static const char* name() { return "text alignment"; }
+    static bool read(const nlohmann::json& j, TextAlignment& out, ResolveContext&,
+                     std::string& err);
+    static nlohmann::json write(const TextAlignment& a) { return textAlignmentName(a); }
+};
+
 // A text label.
 class Text : public Component {
   public:
     std::string text;
     Color color;
     int fontSize = 14;
+    TextAlignment alignment;
 };
 
 // A slider; value is kept within [minValue, maxValue].

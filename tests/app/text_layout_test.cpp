@@ -82,5 +82,26 @@ TEST(TextLayoutTest, ShrinksUntilTheLinesFitTheRect) {
     }
 }
 
+// A 30 px line and a 40 px block in a box at (10, 20), 100 by 60.
+TEST(TextLayoutTest, PlacesLinesAndTheBlockByTheLabelsAlignment) {
+    using A = TextAlignment::Across;
+    using D = TextAlignment::Down;
+    const struct {
+        TextAlignment align;
+        float x, y;
+    } cases[] = {
+        {{A::Centre, D::Middle}, 45, 30}, {{A::Left, D::Upper}, 10, 20},
+        {{A::Centre, D::Upper}, 45, 20},  {{A::Right, D::Upper}, 80, 20},
+        {{A::Left, D::Middle}, 10, 30},   {{A::Right, D::Middle}, 80, 30},
+        {{A::Left, D::Lower}, 10, 40},    {{A::Centre, D::Lower}, 45, 40},
+        {{A::Right, D::Lower}, 80, 40},
+    };
+    for (const auto& c : cases) {
+        const std::string what = textAlignmentName(c.align);
+        EXPECT_FLOAT_EQ(alignedLineX(10, 100, 30, c.align.across), c.x) << what;
+        EXPECT_FLOAT_EQ(alignedBlockY(20, 60, 40, c.align.down), c.y) << what;
+    }
+}
+
 }  // namespace
 }  // namespace tr::app

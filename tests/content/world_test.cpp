@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/world.h"
 #include "platform/navigation/navigation.h"
+#include "platform/packages/horse_controller.h"
 #include "platform/physics/collider.h"
 
 namespace tr::test {
@@ -163,6 +165,83 @@ TEST_F(OpenWorld, EverySimulationRouteIsRidableInTimeAndAsksForAGallop) {
         }
         std::printf("%s (level %d): %.0f m, %.0f s at a gallop\n", r.level, levelNumber, metres,
                     seconds);
+    }
+}
+
+// The round hills: their tops are on the navigation mesh and the ground under them is not, and
+// the horse gallops straight up one side and down the other without being stopped.
+TEST_F(OpenWorld, TheRoundHillsAreRiddenUpAndOverAndWalkedOnTheMesh) {
+    const struct {
+        const char* name;
+        glm::vec3 top;  // the hill's centre on the ground
+    } hills[] = {{"SouthDown", {-85, 0, -150}}, {"EastKnoll", {470, 0, 45}}};
+    SceneObject* horse = world.findPath("/Horse", true);
+    ASSERT_NE(horse, nullptr);
+    auto* ride = horse->getComponent<HorseController>();
+    ASSERT_NE(ride, nullptr);
+    ride->playerInput = false;
+    const float standing = horse->transform().position().y;  // its height over flat ground
+    for (const auto& h : hills) {
+        SCOPED_TRACE(h.name);
+        ASSERT_NE(world.findPath(std::string("/World/Hills/") + h.name, true), nullptr);
+        const auto onTop = nav->samplePosition(h.top + glm::vec3(0, 5, 0), 0.5f);
+        ASSERT_TRUE(onTop) << "the hilltop is not on the mesh";
+        EXPECT_NEAR(onTop->y, 5, 0.5f);
+        EXPECT_FALSE(nav->samplePosition(h.top, 1)) << "the ground under the hill is on the mesh";
+        const auto over =
+            nav->calculatePath(h.top - glm::vec3(0, 0, 45), h.top + glm::vec3(0, 0, 45));
+        ASSERT_TRUE(over && over->complete) << "no way over the hill on the mesh";
+        EXPECT_LT(over->length(), 95) << "the mesh goes round the hill, not over it";
+
+        horse->transform().setPositionAndRotation(h.top + glm::vec3(0, standing, -45),
+                                                  glm::quat(1, 0, 0, 0));
+        float highest = 0;
+        for (int frame = 0; frame < 60 * 15 && horse->transform().position().z < h.top.z + 45;
+             ++frame) {
+            ride->drive(ride->gaitCount() - 2, 0);  // a gallop, straight north
+            world.runFrames(1);
+            highest = std::max(highest, horse->transform().position().y - standing);
+        }
+        const glm::vec3 at = horse->transform().position();
+        EXPECT_GT(at.z, h.top.z + 45) << "the horse did not get over the hill";
+        EXPECT_NEAR(at.x, h.top.x, 1) << "the hill turned the horse";
+        EXPECT_GT(highest, 4.5f) << "the horse did not ride up the hill";
+        EXPECT_LT(highest, 6) << "the horse flew off the hill";
+    }
+}
+
+// The round hills stand off every race's line: the races are ridden on flat ground, and their
+// scenarios are pinned to the rides they were written for.
+TEST_F(OpenWorld, NoRoundHillLiesOnARaceLine) {
+    std::vector<std::pair<std::string, glm::vec3>> hills;
+    for (const auto* mesh :
+         world.findPath("/World/Hills", true)->getComponentsInChildren<MeshCollider>(true))
+        hills.emplace_back(mesh->object().name(), mesh->object().transform().position());
+    ASSERT_EQ(hills.size(), 2u);
+    constexpr float kHillRadius = 34, kClear = 10;
+    for (const char* race :
+         {"RacingLevel1", "RacingLevel2", "RacingLevel3", "RacingLevel4", "RacingLevel5",
+          "RacingLevel6", "BetRaceTown", "BetRaceTownLong", "BetRaceDesert"}) {
+        SCOPED_TRACE(race);
+        const nlohmann::json doc = templateOf(race);
+        std::vector<glm::vec3> posts;
+        for (int n = 1;; ++n) {
+            const std::optional<glm::vec3> at = placeOf(doc, "Circuit/" + std::to_string(n));
+            if (!at) break;
+            posts.push_back(*at);
+        }
+        ASSERT_GE(posts.size(), 3u) << "no circuit found";
+        for (size_t i = 0; i < posts.size(); ++i) {
+            const glm::vec2 a(posts[i].x, posts[i].z);
+            const glm::vec2 b(posts[(i + 1) % posts.size()].x, posts[(i + 1) % posts.size()].z);
+            for (const auto& [name, c] : hills) {
+                const glm::vec2 p(c.x, c.z);
+                const float t =
+                    std::clamp(glm::dot(p - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
+                EXPECT_GT(glm::length(p - (a + t * (b - a))), kHillRadius + kClear)
+                    << name << " on the line from post " << i + 1;
+            }
+        }
     }
 }
 

@@ -204,6 +204,7 @@ TEST_F(ScreenLayoutTest, WidgetsCarryWhatTheWindowDraws) {
     text->text = "Tallowreach";
     text->fontSize = 48;
     text->color = {1, 0.9f, 0.6f, 1};
+    text->alignment = {TextAlignment::Across::Left, TextAlignment::Down::Upper};
 
     ScreenLayoutOptions big;
     big.width = 2560;
@@ -237,6 +238,8 @@ TEST_F(ScreenLayoutTest, WidgetsCarryWhatTheWindowDraws) {
     EXPECT_EQ(t->text, "Tallowreach");
     EXPECT_FLOAT_EQ(t->fontSize, 96);
     EXPECT_EQ(t->color, (Color{1, 0.9f, 0.6f, 1}));
+    EXPECT_EQ(t->alignment,
+              (TextAlignment{TextAlignment::Across::Left, TextAlignment::Down::Upper}));
     for (size_t i = 0; i < s.widgets.size(); ++i) EXPECT_EQ(s.widgets[i].z, static_cast<int>(i));
 }
 
@@ -416,6 +419,45 @@ TEST_F(UiRectContent, FieldsLeftOutTakeTheirDefaults) {
     const Screen s = layoutScreen(world);
     ASSERT_EQ(s.widgets.size(), 1u);
     expectRect(s.widgets[0].rect, {560, 340, 160, 40}, "a 160x40 rect in the middle");
+}
+
+// A label's alignment as content writes it: one name, centred both ways when left out, a name
+// that is none of the nine refused with one line. Buttons take their label's.
+TEST_F(UiRectContent, LabelAlignmentFromItsName) {
+    using A = TextAlignment::Across;
+    using D = TextAlignment::Down;
+    const struct {
+        const char* field;
+        TextAlignment expected;
+    } cases[] = {
+        {"", {A::Centre, D::Middle}},
+        {R"(, "alignment": "MiddleCenter")", {A::Centre, D::Middle}},
+        {R"(, "alignment": "UpperLeft")", {A::Left, D::Upper}},
+        {R"(, "alignment": "UpperRight")", {A::Right, D::Upper}},
+        {R"(, "alignment": "MiddleLeft")", {A::Left, D::Middle}},
+        {R"(, "alignment": "LowerCenter")", {A::Centre, D::Lower}},
+        {R"(, "alignment": "LowerRight")", {A::Right, D::Lower}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        tr::log().clear();
+        const std::string scene = "S" + std::to_string(++n);
+        ASSERT_TRUE(loadScene(R"({"name": ")" + scene + R"(", "objects": [{"name": "A", )" +
+                                  R"("components": [{"type": "UiRect"}, {"type": "Button"}, )" +
+                                  R"({"type": "Text", "text": "Go")" + c.field + "}]}]}",
+                              scene))
+            << c.field;
+        const Screen s = layoutScreen(world);
+        ASSERT_EQ(s.widgets.size(), 1u) << c.field;
+        EXPECT_EQ(s.widgets[0].alignment, c.expected) << c.field;
+    }
+    tr::log().clear();
+    EXPECT_FALSE(loadScene(
+        R"({"name": "S", "objects": [{"name": "A", "components": [{"type": "Text", "alignment": "Top"}]}]})"));
+    EXPECT_EQ(errors(), std::vector<std::string>{
+                            "scene.json: /objects/0/components/0/alignment: expected one of "
+                            "UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, "
+                            "MiddleRight, LowerLeft, LowerCenter, LowerRight, got \"Top\""});
 }
 
 }  // namespace

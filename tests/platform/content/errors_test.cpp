@@ -116,7 +116,7 @@ std::vector<BrokenCase> brokenCases() {
          kAt + "/colour: unknown field \"colour\" of Text (did you mean \"color\"?)"},
         {"UnknownField", sceneWith(R"({"type": "Text", "glow": 1})"),
          kAt + "/glow: unknown field \"glow\" of Text; its fields are enabled, text, color, "
-               "fontSize"},
+               "fontSize, alignment"},
         {"EnabledNotBool", sceneWith(R"({"type": "Text", "enabled": 0})"),
          kAt + "/enabled: expected bool, got 0"},
 
