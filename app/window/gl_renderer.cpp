@@ -361,7 +361,7 @@ void GlRenderer::drawWorld(const SceneDraw& scene, const CameraView& camera, boo
     Impl& g = *impl_;
     const float aspect =
         g.height > 0 ? static_cast<float>(g.width) / static_cast<float>(g.height) : 1.0f;
-    const glm::mat4 viewProjection = projectionMatrix(aspect) * viewMatrix(camera);
+    const glm::mat4 viewProjection = projectionMatrix(aspect, camera.farClip) * viewMatrix(camera);
     shadows = shadows && g.shadowFbo != 0;
     glm::vec3 ahead = camera.rotation * glm::vec3(0, 0, 1);
     ahead.y = 0;

@@ -60,7 +60,7 @@ std::vector<EdgeArrow> collectEdgeArrows(World& world, const CameraView& camera,
         if (t->shown) targets.push_back(t->object().transform().position());
     for (const auto& t : ind->temporaryTargets)
         if (t && t->activeInHierarchy()) targets.push_back(t->transform().position());
-    const glm::mat4 vp = projectionMatrix(width / height) * viewMatrix(camera);
+    const glm::mat4 vp = projectionMatrix(width / height, camera.farClip) * viewMatrix(camera);
     const glm::vec2 centre{width / 2, height / 2};
     const glm::vec2 half{width / 2 - margin, height / 2 - margin};
     for (const glm::vec3& p : targets) {

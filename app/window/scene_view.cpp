@@ -3,9 +3,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio.h"
+#include "platform/camera.h"
 #include "platform/kernel/world.h"
+#include "platform/packages/cable.h"
 #include "platform/physics/collider.h"
 #include "platform/render_hint.h"
 
@@ -209,6 +212,49 @@ void addCollider(SceneDraw& d, const SceneObject& o, const Collider& c) {
     }
 }
 
+// A rope as a row of thin rods through its drawn points, hanging as its slack lets it.
+void addRope(SceneDraw& d, const Cable& rope) {
+    constexpr float kThickness = 0.05f;  // metres: a lead rope, seen from the saddle
+    const glm::vec4 hemp{0.55f, 0.42f, 0.25f, 1};
+    const std::vector<glm::vec3> points = rope.points();
+    for (size_t i = 1; i < points.size(); ++i) {
+        const glm::vec3 from = points[i - 1], to = points[i];
+        const float length = glm::length(to - from);
+        if (length < 1e-4f) continue;
+        // The rod's own z runs along the piece; x and y square to it.
+        const glm::vec3 z = (to - from) / length;
+        const glm::vec3 up = std::abs(z.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+        const glm::vec3 x = glm::normalize(glm::cross(up, z));
+        const glm::vec3 y = glm::cross(z, x);
+        glm::mat4 along(1);
+        along[0] = glm::vec4(x, 0);
+        along[1] = glm::vec4(y, 0);
+        along[2] = glm::vec4(z, 0);
+        const glm::mat4 model = glm::translate(glm::mat4(1), (from + to) * 0.5f) * along *
+                                glm::scale(glm::mat4(1), {kThickness, kThickness, length});
+        d.parts.push_back({UnitShape::Cube, model, hemp, false});
+    }
+}
+
+// The far clip the game set: the viewed object's Camera, else the scene's first enabled one;
+// a camera rig's active shot above the viewed object takes its lens's far clip over, as the
+// rig drives the live camera.
+float farClipOf(World& world, const SceneObject& viewed) {
+    const Camera* cam = viewed.getComponent<Camera>();
+    if (cam && !cam->enabled()) cam = nullptr;
+    if (!cam)
+        for (const SceneObject* o : world.objects())
+            if (auto* c = o->getComponent<Camera>(); c && c->enabled() && o->activeInHierarchy()) {
+                cam = c;
+                break;
+            }
+    float far = cam ? cam->farClipPlane : kFarPlane;
+    for (const SceneObject* o = &viewed; o; o = o->parent())
+        if (auto* shot = o->getComponent<VirtualCamera>(); shot && shot->enabled())
+            far = shot->lensFarClipPlane;
+    return far > kNearPlane ? far : kFarPlane;
+}
+
 }  // namespace
 
 std::optional<CameraView> findCamera(World& world) {
@@ -227,7 +273,8 @@ std::optional<CameraView> findCamera(World& world) {
                 break;
             }
     if (!found) return std::nullopt;
-    return CameraView{found, found->transform().position(), found->transform().rotation()};
+    return CameraView{found, found->transform().position(), found->transform().rotation(),
+                      farClipOf(world, *found)};
 }
 
 SceneDraw collectScene(World& world) {
@@ -236,6 +283,10 @@ SceneDraw collectScene(World& world) {
         if (!o->activeInHierarchy()) continue;
         for (const Collider* c : o->getComponents<Collider>())
             if (c->enabled()) addCollider(d, *o, *c);
+        // A rope is drawn while it is on and both its ends are there.
+        if (const Cable* rope = o->getComponent<Cable>();
+            rope && rope->enabled() && rope->startObject() && rope->endObject())
+            addRope(d, *rope);
     }
     return d;
 }
@@ -246,8 +297,8 @@ glm::mat4 viewMatrix(const CameraView& camera) {
     return glm::lookAtLH(camera.position, camera.position + forward, up);
 }
 
-glm::mat4 projectionMatrix(float aspect) {
-    return glm::perspectiveLH_NO(glm::radians(kFieldOfViewDegrees), aspect, kNearPlane, kFarPlane);
+glm::mat4 projectionMatrix(float aspect, float farClip) {
+    return glm::perspectiveLH_NO(glm::radians(kFieldOfViewDegrees), aspect, kNearPlane, farClip);
 }
 
 }  // namespace tr::app

@@ -43,24 +43,27 @@ struct SceneDraw {
     bool empty() const { return parts.empty() && meshes.empty(); }
 };
 
+constexpr float kFieldOfViewDegrees = 60, kNearPlane = 0.1f, kFarPlane = 1000;
+
 struct CameraView {
     const SceneObject* object = nullptr;
     glm::vec3 position{0};
     glm::quat rotation{1, 0, 0, 0};
+    // Nothing further away is drawn: the game's camera settings (a small device's camera sees
+    // less far).
+    float farClip = kFarPlane;
 };
-
-constexpr float kFieldOfViewDegrees = 60, kNearPlane = 0.1f, kFarPlane = 1000;
 
 // The object the view is seen from, first of: an active object with an enabled follow camera
 // (CameraScript: content switches it on to look through it), the first active object tagged
 // "MainCamera", the first active object with an enabled AudioListener. None: no 3D view.
 std::optional<CameraView> findCamera(World& world);
 
-// The parts of every active object with an enabled collider.
+// The parts of every active object with an enabled collider, and the ropes that are on.
 SceneDraw collectScene(World& world);
 
 // World to view (the game's axes: +x right, +y up, +z forward) and view to clip space.
 glm::mat4 viewMatrix(const CameraView& camera);
-glm::mat4 projectionMatrix(float aspect);
+glm::mat4 projectionMatrix(float aspect, float farClip = kFarPlane);
 
 }  // namespace tr::app

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/camera.h"
 #include "platform/kernel/type_registry.h"
 #include "platform/kernel/world.h"
+#include "platform/packages/cable.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_types.h"
 #include "platform/platform_types.h"
@@ -302,6 +304,83 @@ TEST_F(SceneViewTest, MeshCollidersAreDrawnAsTheirTriangles) {
     ASSERT_EQ(d.meshes[0].corners.size(), 3u);
     EXPECT_NEAR(d.meshes[0].corners[2].y, 1, 1e-5);
     EXPECT_NEAR(d.meshes[0].corners[2].z, 5, 1e-5);
+}
+
+// A rope that is on is drawn as a chain of thin rods from one end to the other, hanging
+// below the straight line by its slack; off, or with an end missing, it is not drawn.
+TEST_F(SceneViewTest, ARopeThatIsOnIsDrawnFromEndToEnd) {
+    SceneObject* horse = object("Horse", "", {0, 1, 0});
+    SceneObject* mare = object("Mare", "", {10, 1, 0});
+    SceneObject* holder = object("Rope");
+    auto* rope = holder->addComponent<Cable>();
+    rope->length = 12;
+    rope->segments = 6;
+    rope->endA = horse;
+    rope->endB = mare;
+
+    const SceneDraw on = collectScene(world);
+    ASSERT_EQ(on.parts.size(), 6u) << "one rod a piece";
+    float lowest = 1;
+    for (const DrawPart& rod : on.parts) {
+        const glm::vec3 centre(rod.model[3]);
+        EXPECT_GT(centre.x, 0);
+        EXPECT_LT(centre.x, 10);
+        lowest = std::min(lowest, centre.y);
+    }
+    EXPECT_LT(lowest, 0.5f) << "a slack rope hangs";
+
+    rope->setEnabled(false);
+    EXPECT_TRUE(collectScene(world).parts.empty()) << "a rope switched off";
+    rope->setEnabled(true);
+    rope->endB = nullptr;
+    EXPECT_TRUE(collectScene(world).parts.empty()) << "a rope with one end";
+}
+
+// The view draws no further than the game's camera settings say: a small device's camera
+// clip (150 m) or a rig's lens clip (100 m) is what the player sees.
+TEST_F(SceneViewTest, TheViewFarClipIsTheGamesCameraSetting) {
+    struct Case {
+        const char* what;
+        std::function<void(Stage&, SceneObject& eye)> build;
+        float expected;
+    };
+    const Case cases[] = {
+        {"no camera settings", [](Stage&, SceneObject&) {}, kFarPlane},
+        {"the viewed camera's clip",
+         [](Stage&, SceneObject& eye) { eye.addComponent<Camera>()->farClipPlane = 150; }, 150},
+        {"another camera of the scene when the viewed one has none",
+         [](Stage& t, SceneObject&) {
+             t.object("Lens")->addComponent<Camera>()->farClipPlane = 150;
+         },
+         150},
+        {"a switched-off camera is not read",
+         [](Stage&, SceneObject& eye) {
+             auto* c = eye.addComponent<Camera>();
+             c->farClipPlane = 150;
+             c->setEnabled(false);
+         },
+         kFarPlane},
+        {"the rig's shot above the camera takes over",
+         [](Stage& t, SceneObject& eye) {
+             eye.addComponent<Camera>()->farClipPlane = 150;
+             SceneObject* rig = t.object("Rig");
+             rig->addComponent<VirtualCamera>()->lensFarClipPlane = 100;
+             eye.setParent(rig);
+         },
+         100},
+    };
+    for (const Case& c : cases) {
+        Stage t;
+        SceneObject* eye = t.object("Eye", "MainCamera", {0, 2, 0});
+        c.build(t, *eye);
+        const auto camera = findCamera(t.world);
+        ASSERT_TRUE(camera) << c.what;
+        EXPECT_EQ(camera->farClip, c.expected) << c.what;
+        // What lies just past the clip is out of the picture.
+        const glm::mat4 clip = projectionMatrix(16.0f / 9, camera->farClip) * viewMatrix(*camera);
+        const glm::vec4 past = clip * glm::vec4(0, 2, c.expected * 1.01f, 1);
+        EXPECT_GT(past.z / past.w, 1) << c.what;
+    }
 }
 
 }  // namespace
