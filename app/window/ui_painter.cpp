@@ -279,4 +279,16 @@ void drawScreen(Painter& p, const Screen& s, bool overWorld, const ScreenExtras&
     for (const auto& a : extras.arrows) drawArrow(p, a, s.scale);
 }
 
+void drawGuiLabels(Painter& p, const std::vector<GuiLabel>& labels) {
+    constexpr int kDefaultSize = 16;  // pixels, the GUI's own default
+    for (const GuiLabel& l : labels) {
+        const int size = l.style.fontSize > 0 ? l.style.fontSize : kDefaultSize;
+        TextAlignment align;  // centred both ways
+        if (l.style.alignment == GuiStyle::Align::UpperLeft)
+            align = {TextAlignment::Across::Left, TextAlignment::Down::Upper};
+        p.textIn(l.text, {l.x, l.y, l.w, l.h}, static_cast<float>(size),
+                 fromColor(l.style.color, 1), 0, align);
+    }
+}
+
 }  // namespace tr::app

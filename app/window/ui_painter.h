@@ -69,4 +69,8 @@ ScreenRect minimapRect(float scale, float windowHeight);
 void drawScreen(Painter& p, const Screen& s, bool overWorld, const ScreenExtras& extras = {},
                 bool flatMap = false);
 
+// The immediate-mode labels the game drew in its last GUI pass (the frame-time display), in
+// window pixels, over the UI.
+void drawGuiLabels(Painter& p, const std::vector<GuiLabel>& labels);
+
 }  // namespace tr::app

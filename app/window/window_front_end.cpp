@@ -121,6 +121,7 @@ class FlatSurface : public Surface {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(ren_, &w, &h);
         drawScreen(painter_, screen, false, extrasFor(world, screen, std::nullopt, w, h), true);
+        if (auto* gui = world.system<Gui>()) drawGuiLabels(painter_, gui->labels());
         if (overlay) overlay->draw(painter_, world, static_cast<float>(w), static_cast<float>(h));
     }
     void screenshot(const std::string& path) override { saveScreenshot(ren_, path); }
@@ -172,6 +173,7 @@ class GlSurface : public Surface {
         SDL_RenderClear(uiRen_);
         drawScreen(*painter_, screen, threeD,
                    extrasFor(world, screen, threeD ? camera : std::nullopt, w, h));
+        if (auto* gui = world.system<Gui>()) drawGuiLabels(*painter_, gui->labels());
         if (overlay) overlay->draw(*painter_, world, static_cast<float>(w), static_cast<float>(h));
         SDL_RenderFlush(uiRen_);
         gl_->drawOverlay(ui_->pixels, ui_->w, ui_->h);

@@ -110,5 +110,32 @@ TEST_F(UiPainterTest, ALongLabelStaysInsideItsRect) {
     EXPECT_EQ(inkIn(0, 0, 400, 40) + inkIn(0, 160, 400, 200), 0) << "nothing above or below";
 }
 
+// The game's immediate-mode labels (the frame-time display) are drawn in their own colour,
+// where their rect and alignment put them.
+TEST_F(UiPainterTest, GuiLabelsAreDrawnInTheirRectAndColour) {
+    struct Case {
+        const char* what;
+        GuiStyle::Align align;
+        int x0, x1;  // where the ink must be, across
+    };
+    const Case cases[] = {
+        {"upper left", GuiStyle::Align::UpperLeft, 10, 150},
+        {"centred", GuiStyle::Align::MiddleCenter, 130, 270},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
+        SDL_RenderClear(ren);
+        GuiStyle style;
+        style.alignment = c.align;
+        style.fontSize = 18;
+        style.color = {1, 1, 0.5f, 1};
+        drawGuiLabels(*painter, {{10, 10, 380, 40, "16.7 ms", style}});
+        SDL_RenderFlush(ren);
+        EXPECT_GT(inkIn(c.x0, 10, c.x1, 50), 30) << "the text is drawn there";
+        EXPECT_EQ(inkIn(0, 0, c.x0, 200) + inkIn(c.x1, 0, 400, 200), 0) << "and nowhere else";
+    }
+}
+
 }  // namespace
 }  // namespace tr::app
