@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window's UI on a virtual X display with Mesa's software OpenGL, checked in screenshots at
 # 1280x720 (rects in window pixels, from the content's UiRects):
-# - a long message wraps inside the message box (760x56 at 260,150) and leaves no text beside it;
+# - a long message wraps inside the message box (760x56 at 260,210) and leaves no text beside it;
 # - the HUD's Pause button (100x56 at 1160,20) stays where it is when the message appears;
 # - a click on the main menu's Play (320x60 at 480,240) presses it: the showroom replaces the
 #   menu, and Play's panel is gone.
@@ -43,8 +43,8 @@ shot clicked 120 'load MainMenu\nframes 2' --window-click 640,270
 [ "$failed" -eq 0 ] || exit 1
 
 "$check" "$work/quiet.bmp" panel 1166 26 88 44 notext 262 152 756 52 || failed=1
-"$check" "$work/message.bmp" panel 1166 26 88 44 text 262 152 756 26 text 262 178 756 26 \
-  notext 150 140 108 76 notext 1022 140 108 76 || failed=1
+"$check" "$work/message.bmp" panel 1166 26 88 44 text 262 212 756 26 text 262 238 756 26 \
+  notext 150 200 108 76 notext 1022 200 108 76 || failed=1
 "$check" "$work/menu.bmp" panel 486 246 308 48 text 480 240 320 60 || failed=1
 "$check" "$work/clicked.bmp" nopanel 486 246 308 48 || failed=1
 exit "$failed"
