@@ -12,11 +12,17 @@
 
 #include "delivery/horseselection.h"
 #include "delivery/menu_manger.h"
+#include "delivery/plandiscussion.h"
+#include "delivery/ridden_coat.h"
 #include "delivery/scene_utilities.h"
+#include "delivery/theif_level_manager.h"
 #include "manager_fixture.h"
 #include "menus/my_fill_amount.h"
 #include "platform/content/content_library.h"
 #include "platform/input.h"
+#include "platform/navigation/navigation_types.h"
+#include "platform/packages/horse_controller.h"
+#include "platform/render_hint.h"
 #include "platform/screen_layout.h"
 
 namespace tr::game::test {
@@ -100,6 +106,7 @@ class MissionMenuScene : public DeliveryTest {
   protected:
     void SetUp() override {
         DeliveryTest::SetUp();
+        registerNavigationTypes(registry());  // the thief chase runs on a navigation mesh
         MenuManger::resetStatics();
         ASSERT_TRUE(library.load());
         ASSERT_TRUE(world.scenes().loadNow("MenuRefueling"));
@@ -212,6 +219,97 @@ TEST_F(MissionMenuScene, TheHorseScreenShiftsTheCameraAndSellsTheNextHorse) {
     EXPECT_EQ(at("/Canvas/HorsePanel")->getComponent<Horseselection>()->count2, 1);
     EXPECT_TRUE(open("/Canvas/MainPanel"));
     EXPECT_TRUE(at("/Canvas/MainPanel")->activeSelf());
+}
+
+TEST_F(MissionMenuScene, TheChosenHorseIsTheOneEveryMissionRides) {
+    kv().setInt("money", 3);
+    ASSERT_TRUE(tap("/Canvas/MainPanel/Horses"));
+    ASSERT_TRUE(tap("/Canvas/HorsePanel/Next"));
+    ASSERT_TRUE(tap("/Canvas/HorsePanel/Select"));
+    ASSERT_TRUE(tap("/Canvas/HorsePanel/Back"));
+    const Color shadow = at("/Stable/Shadow")->getComponent<RenderHint>()->color;
+    for (const char* mission :
+         {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7"}) {
+        SCOPED_TRACE(mission);
+        ASSERT_TRUE(world.scenes().loadNow(mission));
+        world.runFrames(2);
+        SceneObject* horse = at("/MainGame/Horse 1 LOD1");
+        ASSERT_NE(horse, nullptr);
+        EXPECT_EQ(horse->getComponent<RenderHint>()->color, shadow);
+        EXPECT_EQ(horse->getComponent<MaterialChanger>()->current, 1);
+    }
+    EXPECT_EQ(tr::log().count("RiddenCoat"), 0) << "a mission horse lacks the chosen coat";
+}
+
+// A mission scene as a player meets it: while riding, the HUD's Pause and stick buttons are
+// what can be tapped, none over another; while a character talks, none of them.
+class MissionScene : public MissionMenuScene, public ::testing::WithParamInterface<const char*> {
+  protected:
+    SceneObject* touchControls() { return at("/Hud/DeliveryLevelHud/Canvas2"); }
+};
+
+TEST_P(MissionScene, ATalkHidesTheHudsTouchControls) {
+    ASSERT_TRUE(world.scenes().loadNow(GetParam()));
+    world.runFrames(3);
+    SceneObject* controls = touchControls();
+    ASSERT_NE(controls, nullptr);
+    EXPECT_EQ(at("/Hud/DeliveryLevelHud")->getComponent<GameManager>()->canvas2.get(), controls);
+    for (Plandiscussion* talk : world.findObjectsOfType<Plandiscussion>())
+        EXPECT_EQ(talk->touchcontrols.get(), controls) << talk->object().path();
+    if (auto* chase = world.findObjectOfType<TheifLevelManager>()) {
+        // The robber's cut-scene opens the level; the chase hands the controls over.
+        EXPECT_EQ(chase->TouchCanvas.get(), controls);
+        EXPECT_EQ(tappable(), std::vector<std::string>{});
+        chase->TurnOn();
+        world.runFrames(2);
+    }
+    EXPECT_EQ(tappable(), (std::vector<std::string>{"Pause", "OneStick", "TwoSticks"}));
+    if (world.findObjectOfType<TheifLevelManager>()) return;
+    world.findPath("/Triggers", true)
+        ->children()
+        .front()
+        ->getComponent<Plandiscussion>()
+        ->touchedBy(Plandiscussion::kHorseName);
+    world.runFrames(2);
+    EXPECT_EQ(tappable(), std::vector<std::string>{}) << "a button shows over the cut-scene";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, MissionScene,
+                         ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5",
+                                           "Level6", "Level7"));
+
+TEST(RiddenCoatTest, DressesTheHorseInTheChosenCoatOrSaysWhyNot) {
+    struct Case {
+        const char* chosen;
+        size_t colours;  // how many colours the horse lists for its two coats
+        Color drawn;
+        bool ok;
+    };
+    const Color own{0.5f, 0.3f, 0.2f, 1}, bay{0.45f, 0.27f, 0.13f, 1}, black{0.1f, 0.1f, 0.1f, 1};
+    const Case cases[] = {
+        {"", 2, own, true},          // nothing chosen yet: the horse's own look
+        {"black", 2, black, true},   // the second coat
+        {"bay", 2, bay, true},       //
+        {"piebald", 2, own, false},  // a coat this horse has not got
+        {"black", 1, own, false},    // a colour missing from the list
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        World world;
+        tr::log().setEchoToStderr(false);
+        tr::log().clear();
+        SceneObject* horse = world.createObject("Horse");
+        horse->addComponent<RenderHint>()->color = own;
+        auto* coat = horse->addComponent<RiddenCoat>();
+        coat->coats = {"bay", "black"};
+        coat->colors = {bay, black};
+        coat->colors.resize(c.colours);
+        RiddenCoat::chosen = c.chosen;
+        EXPECT_EQ(coat->apply(), c.ok);
+        EXPECT_EQ(horse->getComponent<RenderHint>()->color, c.drawn);
+        EXPECT_EQ(tr::log().count("RiddenCoat on '/Horse'"), c.ok ? 0 : 1);
+    }
+    RiddenCoat::resetStatics();
 }
 
 }  // namespace
