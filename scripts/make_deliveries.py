@@ -159,11 +159,12 @@ def menu_panel(name, text, r):
 def hud(countdown_hint):
     return {"name": "HUD", "components": [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]), {"type": "Canvas"}],
             "children": [
+                # Below the ad banner, which stands at the top middle (320 x 50).
                 {"name": "Timer", "components": [
-                    rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 16], [200, 48]),
+                    rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 66], [200, 48]),
                     {"type": "Text", "text": "00:00", "fontSize": 30},
                     {"type": "Timer_text", "Time_start": "/MainGame/HUD/Time_start"}]},
-                menu_panel("Time_start", countdown_hint, rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 72], [560, 48])),
+                menu_panel("Time_start", countdown_hint, rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 122], [560, 48])),
                 {"name": "KeysHint", "components": [
                     rect([0, 1], [1, 1], [0.5, 1], [0, -16], [-40, 40]), {"type": "CanvasGroup"}],
                  "children": [label("Keys", "W faster   S slower   A / D steer   Shift sprint",

@@ -248,7 +248,7 @@ class MissionScene : public MissionMenuScene, public ::testing::WithParamInterfa
     SceneObject* touchControls() { return at("/Hud/DeliveryLevelHud/Canvas2"); }
 };
 
-TEST_P(MissionScene, ATalkHidesTheHudsTouchControls) {
+TEST_P(MissionScene, TheRideShowsItsHudClearOfTheBannerAndATalkHidesTheControls) {
     ASSERT_TRUE(world.scenes().loadNow(GetParam()));
     world.runFrames(3);
     SceneObject* controls = touchControls();
@@ -264,6 +264,12 @@ TEST_P(MissionScene, ATalkHidesTheHudsTouchControls) {
         world.runFrames(2);
     }
     EXPECT_EQ(tappable(), (std::vector<std::string>{"Pause", "OneStick", "TwoSticks"}));
+    // The ad banner stands at the top middle of the window: nothing of the ride under it.
+    const ScreenRect banner{(1280 - 320) / 2.0f, 0, 320, 50};
+    for (const ScreenWidget& w : layoutScreen(world).widgets)
+        EXPECT_FALSE(w.rect.x < banner.x + banner.w && banner.x < w.rect.x + w.rect.w &&
+                     w.rect.y < banner.y + banner.h && banner.y < w.rect.y + w.rect.h)
+            << w.object->path() << " lies under the ad banner";
     if (world.findObjectOfType<TheifLevelManager>()) return;
     world.findPath("/Triggers", true)
         ->children()
