@@ -154,8 +154,30 @@ class MissionMenuScene : public DeliveryTest {
         }
         return names;
     }
+    // What the window would draw under the ad banner, which stands at the top middle of a
+    // 1280 x 720 window (320 x 50): the paths of the widgets it would cover.
+    std::vector<std::string> underTheBanner() {
+        const ScreenRect banner{(1280 - 320) / 2.0f, 0, 320, 50};
+        std::vector<std::string> covered;
+        for (const ScreenWidget& w : layoutScreen(world).widgets)
+            if (w.rect.x < banner.x + banner.w && banner.x < w.rect.x + w.rect.w &&
+                w.rect.y < banner.y + banner.h && banner.y < w.rect.y + w.rect.h)
+                covered.push_back(w.object->path());
+        return covered;
+    }
     ContentLibrary library{world, kContent};
 };
+
+TEST_F(MissionMenuScene, NoPanelHidesAnythingUnderTheAdBanner) {
+    EXPECT_EQ(underTheBanner(), std::vector<std::string>{});
+    for (const char* button :
+         {"/Canvas/MainPanel/Missions", "/Canvas/MissionsPanel/Back", "/Canvas/MainPanel/Horses",
+          "/Canvas/HorsePanel/Back", "/Canvas/MainPanel/Settings"}) {
+        ASSERT_TRUE(tap(button)) << button;
+        world.runFrames(2);
+        EXPECT_EQ(underTheBanner(), std::vector<std::string>{}) << "after " << button;
+    }
+}
 
 TEST_F(MissionMenuScene, TheMainPanelOffersMissionsHorsesSettingsAndTheWayOut) {
     EXPECT_TRUE(open("/Canvas/MainPanel"));
@@ -264,12 +286,7 @@ TEST_P(MissionScene, TheRideShowsItsHudClearOfTheBannerAndATalkHidesTheControls)
         world.runFrames(2);
     }
     EXPECT_EQ(tappable(), (std::vector<std::string>{"Pause", "OneStick", "TwoSticks"}));
-    // The ad banner stands at the top middle of the window: nothing of the ride under it.
-    const ScreenRect banner{(1280 - 320) / 2.0f, 0, 320, 50};
-    for (const ScreenWidget& w : layoutScreen(world).widgets)
-        EXPECT_FALSE(w.rect.x < banner.x + banner.w && banner.x < w.rect.x + w.rect.w &&
-                     w.rect.y < banner.y + banner.h && banner.y < w.rect.y + w.rect.h)
-            << w.object->path() << " lies under the ad banner";
+    EXPECT_EQ(underTheBanner(), std::vector<std::string>{});
     if (world.findObjectOfType<TheifLevelManager>()) return;
     world.findPath("/Triggers", true)
         ->children()
