@@ -164,11 +164,7 @@ def hud(countdown_hint):
                     rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 66], [200, 48]),
                     {"type": "Text", "text": "00:00", "fontSize": 30},
                     {"type": "Timer_text", "Time_start": "/MainGame/HUD/Time_start"}]},
-                menu_panel("Time_start", countdown_hint, rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 122], [560, 48])),
-                {"name": "KeysHint", "components": [
-                    rect([0, 1], [1, 1], [0.5, 1], [0, -16], [-40, 40]), {"type": "CanvasGroup"}],
-                 "children": [label("Keys", "W faster   S slower   A / D steer   Shift sprint",
-                                    rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]), 16)]}]}
+                menu_panel("Time_start", countdown_hint, rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 122], [560, 48]))]}
 
 
 def cut_scene(name, pos, rig_children_text="", extra_children=None):

@@ -268,6 +268,13 @@ TEST_F(MissionMenuScene, TheChosenHorseIsTheOneEveryMissionRides) {
 class MissionScene : public MissionMenuScene, public ::testing::WithParamInterface<const char*> {
   protected:
     SceneObject* touchControls() { return at("/Hud/DeliveryLevelHud/Canvas2"); }
+    // Whether the window would draw the keys' hint now.
+    bool keysHintShown() {
+        SceneObject* hint = at("/Hud/DeliveryLevelHud/Canvas2/KeysHint");
+        for (const ScreenWidget& w : layoutScreen(world).widgets)
+            if (hint && w.object.get() == hint) return true;
+        return false;
+    }
 };
 
 TEST_P(MissionScene, TheRideShowsItsHudClearOfTheBannerAndATalkHidesTheControls) {
@@ -287,6 +294,7 @@ TEST_P(MissionScene, TheRideShowsItsHudClearOfTheBannerAndATalkHidesTheControls)
     }
     EXPECT_EQ(tappable(), (std::vector<std::string>{"Pause", "OneStick", "TwoSticks"}));
     EXPECT_EQ(underTheBanner(), std::vector<std::string>{});
+    EXPECT_TRUE(keysHintShown());
     if (world.findObjectOfType<TheifLevelManager>()) return;
     world.findPath("/Triggers", true)
         ->children()
@@ -295,6 +303,12 @@ TEST_P(MissionScene, TheRideShowsItsHudClearOfTheBannerAndATalkHidesTheControls)
         ->touchedBy(Plandiscussion::kHorseName);
     world.runFrames(2);
     EXPECT_EQ(tappable(), std::vector<std::string>{}) << "a button shows over the cut-scene";
+    EXPECT_FALSE(keysHintShown()) << "the keys' hint shows over the cut-scene";
+    // The end panels stand alone too.
+    GameManager::LevelCleared = true;
+    world.runFrames(3);
+    EXPECT_EQ(tappable(), (std::vector<std::string>{"Next", "Restart", "Missions", "MainMenu"}));
+    EXPECT_FALSE(keysHintShown()) << "the keys' hint shows over the cleared panel";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, MissionScene,
