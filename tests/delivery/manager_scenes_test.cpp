@@ -315,6 +315,37 @@ INSTANTIATE_TEST_SUITE_P(Shipped, MissionScene,
                          ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5",
                                            "Level6", "Level7"));
 
+// The template's paths as they read placed at `/Hud/DeliveryLevelHud` of a scene.
+nlohmann::json placedAtHud(const nlohmann::json& j) {
+    if (j.is_object() || j.is_array()) {
+        nlohmann::json out = j;
+        for (auto& v : out) v = placedAtHud(v);
+        return out;
+    }
+    if (j.is_string()) {
+        const std::string t = j.get<std::string>();
+        if (t == "." || t.rfind("./", 0) == 0) return "/Hud/DeliveryLevelHud" + t.substr(1);
+    }
+    return j;
+}
+
+TEST(MissionHud, EveryMissionHoldsTheTemplateAsItIsNow) {
+    std::ifstream templ(kContent / "templates" / "DeliveryLevelHud.json");
+    const nlohmann::json hud = placedAtHud(nlohmann::json::parse(templ));
+    for (int n = 1; n <= 7; ++n) {
+        const std::string name = "Level" + std::to_string(n);
+        std::ifstream in(kContent / "scenes" / (name + ".json"));
+        const nlohmann::json scene = nlohmann::json::parse(in);
+        const auto& objects = scene.at("objects");
+        const auto placed =
+            std::find_if(objects.begin(), objects.end(),
+                         [](const nlohmann::json& o) { return o["name"] == "Hud"; });
+        ASSERT_NE(placed, objects.end()) << name;
+        EXPECT_EQ(placed->at("children").at(0), hud)
+            << name << " holds an old copy of the HUD: run scripts/make_deliveries.py";
+    }
+}
+
 TEST(RiddenCoatTest, DressesTheHorseInTheChosenCoatOrSaysWhyNot) {
     struct Case {
         const char* chosen;
