@@ -29,6 +29,19 @@ THIEF = [0.15, 0.15, 0.15, 1]
 HIDEOUT = [0.45, 0.12, 0.10, 1]
 TRIGGER = [1.0, 0.85, 0.2, 0.25]
 
+# The coats of the ridden horse: the horse screen's material sets (MenuRefueling's /Stable) and
+# the colour each draws in, those of the stable's horses. The mission horse wears the chosen one.
+COATS = [("bay", [0.45, 0.27, 0.13]), ("black", [0.12, 0.11, 0.1]), ("grey", [0.6, 0.6, 0.62]),
+         ("palomino", [0.86, 0.7, 0.38]), ("white", [0.94, 0.94, 0.92])]
+
+
+def coat_parts():
+    """The horse's material and its coat: drawn bay until a horse is chosen."""
+    names = [n for n, _ in COATS]
+    return [{"type": "RenderHint", "shape": "horse", "color": COATS[0][1]},
+            {"type": "MaterialChanger", "materialSets": names},
+            {"type": "RiddenCoat", "coats": names, "colors": [c for _, c in COATS]}]
+
 GALLOP = 12.0  # m/s, the horse's gallop
 SHARE = 0.8  # of the countdown a steady gallop takes
 
@@ -113,8 +126,7 @@ def player_rig(z):
                  {"name": "Sprint", "animationSpeed": 1.2, "position": 14.0}]}]},
             {"type": "Animator", "states": ["Locomotion"]},
             {"type": "RigidBody", "mass": 450, "freezeRotationX": True, "freezeRotationZ": True},
-            {"type": "BoxCollider", "size": [1.2, 1.5, 2.4], "center": [0, 1.25, 0]},
-            {"type": "RenderHint", "shape": "horse", "color": [0.45, 0.30, 0.18]}],
+            {"type": "BoxCollider", "size": [1.2, 1.5, 2.4], "center": [0, 1.25, 0]}] + coat_parts(),
         "children": [{"name": "Saddle", "position": [0, 1.4, 0]}]}
     rider = {
         "name": "Rider Controller Humanoid", "tag": "Player", "position": [2, 0, z],
@@ -147,15 +159,12 @@ def menu_panel(name, text, r):
 def hud(countdown_hint):
     return {"name": "HUD", "components": [rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]), {"type": "Canvas"}],
             "children": [
+                # Below the ad banner, which stands at the top middle (320 x 50).
                 {"name": "Timer", "components": [
-                    rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 16], [200, 48]),
+                    rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 66], [200, 48]),
                     {"type": "Text", "text": "00:00", "fontSize": 30},
                     {"type": "Timer_text", "Time_start": "/MainGame/HUD/Time_start"}]},
-                menu_panel("Time_start", countdown_hint, rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 72], [560, 48])),
-                {"name": "TouchControls", "components": [
-                    rect([0, 1], [1, 1], [0.5, 1], [0, -16], [-40, 40]), {"type": "CanvasGroup"}],
-                 "children": [label("Keys", "W faster   S slower   A / D steer   Shift sprint",
-                                    rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]), 16)]}]}
+                menu_panel("Time_start", countdown_hint, rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 122], [560, 48]))]}
 
 
 def cut_scene(name, pos, rig_children_text="", extra_children=None):
@@ -195,9 +204,28 @@ def ground_and_road(z0, z1, with_nav=False):
     return objs
 
 
+HUD_TEMPLATE = os.path.join(ROOT, "content", "templates", "DeliveryLevelHud.json")
+HUD = "/Hud/DeliveryLevelHud"  # where the run's HUD stands in every mission scene
+TOUCH_CONTROLS = HUD + "/Canvas2"  # its touch controls: sticks and the playing panel's buttons
+
+
 def run_hud():
-    """The run's manager, HUD and menus: one copy of the shared template."""
-    return {"name": "Hud", "components": [{"type": "TemplateSpawner", "prefab": "DeliveryLevelHud"}]}
+    """The run's manager, HUD and menus: a copy of the shared template, placed in the scene
+    rather than made at run time, so the scene's own scripts can name its objects (a talk
+    cut-scene hides the HUD's touch controls). The template's paths become scene paths."""
+    with open(HUD_TEMPLATE) as f:
+        hud = json.load(f)
+
+    def placed(value):
+        if isinstance(value, dict):
+            return {k: placed(v) for k, v in value.items()}
+        if isinstance(value, list):
+            return [placed(v) for v in value]
+        if isinstance(value, str) and (value == "." or value.startswith("./")):
+            return HUD + value[1:]
+        return value
+
+    return {"name": "Hud", "children": [placed(hud)]}
 
 
 def delivery_level(name, spec):
@@ -238,7 +266,7 @@ def delivery_level(name, spec):
     for i, (trig, _, who) in enumerate(talks):
         z = people_at[who]
         comp = {"type": "Plandiscussion", "maingame": "/MainGame", "anim": "/CutScene",
-                "touchcontrols": "/MainGame/HUD/TouchControls", "boss": f"/People/{who}",
+                "touchcontrols": TOUCH_CONTROLS, "boss": f"/People/{who}",
                 "typist": "/CutScene/DialogueBox/Text", "animPoe": f"/CutScenePoints/{who}View",
                 "BossClip1": "checkpoint", "BossBrotherClip1": "checkpoint", "audioSource": "/CutScene"}
         comp.update(spec["flags"])
@@ -291,8 +319,8 @@ def thief_level():
                         # The horse where it stopped, the rider standing over the robber he
                         # brought down (trigger shapes: seen, never in the way).
                         {"name": "Horse", "components": [
-                            {"type": "BoxCollider", "isTrigger": True, "size": [1.2, 1.5, 2.4], "center": [0, 1.25, 0]},
-                            {"type": "RenderHint", "shape": "horse", "color": [0.45, 0.30, 0.18]}]},
+                            {"type": "BoxCollider", "isTrigger": True, "size": [1.2, 1.5, 2.4],
+                             "center": [0, 1.25, 0]}] + coat_parts()},
                         {"name": "Rider", "position": [1.2, 0, 3.4], "rotation": [0, 60, 0], "components": [
                             {"type": "CapsuleCollider", "isTrigger": True, "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
                             {"type": "RenderHint", "shape": "rider", "color": [0.2, 0.3, 0.7]}]},
@@ -305,7 +333,7 @@ def thief_level():
     objects.append(run_hud())
     objects.append({"name": "ThiefLevel", "components": [{
         "type": "TheifLevelManager", "MainGame": "/MainGame", "TheifCamera": "/TheifCamera",
-        "TouchCanvas": "/MainGame/HUD/TouchControls", "Thief": "/Thief", "gamemanger": "/Hud",
+        "TouchCanvas": TOUCH_CONTROLS, "Thief": "/Thief", "gamemanger": "/Hud",
         "texttype": "/TheifCamera/DialogueBox/Text", "target": "/MainGame/Horse 1 LOD1",
         "Thieftrans": "/Thief", "Animation1": "/Animation1", "mycanvas": "/MainGame/HUD",
         "cam": "/Animation1/Pivot/Camera", "GaltrilianClip1": "checkpoint", "audioSource": "/TheifCamera"}]})

@@ -8,6 +8,7 @@
 #include "delivery/health_bar.h"
 #include "delivery/horseselection.h"
 #include "delivery/menu_manger.h"
+#include "delivery/ridden_coat.h"
 #include "delivery/runtime_cable_generator.h"
 #include "delivery/scene_utilities.h"
 #include "delivery/set_text.h"
@@ -127,6 +128,10 @@ void registerMenuTypes(TypeRegistry& reg) {
         .op("next", &Missions::next)
         .op("previous", &Missions::previous);
 
+    reg.type<RiddenCoat>("RiddenCoat")
+        .base<Component>()
+        .field("coats", &RiddenCoat::coats)
+        .field("colors", &RiddenCoat::colors);
     using H = Horseselection;
     reg.type<H>("Horseselection")
         .base<Component>()
@@ -231,6 +236,7 @@ void registerRunStatics(ConsoleRegistry& console) {
     console.registerStatic("playshakeanimation.once", playshakeanimation::once);
     console.registerStatic("MenuManger.sound_bool", MenuManger::sound_bool);
     console.registerStatic("MenuManger.txt_bool", MenuManger::txt_bool);
+    console.registerStatic("RiddenCoat.chosen", RiddenCoat::chosen);
 }
 
 }  // namespace

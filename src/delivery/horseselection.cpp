@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/player_prefs_manager.h"
+#include "delivery/ridden_coat.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/world.h"
 #include "platform/packages/horse_controller.h"
@@ -84,6 +85,8 @@ void Horseselection::useTexture(int horseIndex) {
         return;
     }
     material->SetMaterialSet(static_cast<int>(it - sets.begin()));
+    // The material is the one every mission's horse wears.
+    RiddenCoat::chosen = name;
 }
 
 void Horseselection::next() {

@@ -15,6 +15,7 @@
 #include "delivery/game_manager.h"
 #include "delivery/gamplaymanager.h"
 #include "delivery/health_bar.h"
+#include "delivery/ridden_coat.h"
 #include "delivery/timer_text.h"
 #include "menus/menu.h"
 #include "menus/menus_types.h"
@@ -48,6 +49,7 @@ class DeliveryTest : public ::testing::Test {
         PlayerPrefsManager::useStore(next.get());
         store = std::move(next);
         GameManager::resetStatics();
+        RiddenCoat::resetStatics();
         HealthBar::health = 1;
         HealthBar::mycolor = HealthBar::Green;
         playshakeanimation::once = false;

@@ -64,7 +64,7 @@ TEST_F(RunManagerTest, StartShowsThePlayingMenuAndClearsTheRunsKeys) {
     EXPECT_EQ(kv().getInt("showloadad"), 1);
     EXPECT_FALSE(GameManager::LevelCleared);
     EXPECT_EQ(world.time().timeScale, 1.0f);
-    EXPECT_TRUE(isOpen("GamePlayMenu"));
+    EXPECT_TRUE(isOpen("Canvas2/GamePlayMenu"));
     EXPECT_FALSE(isOpen("PauseMenu"));
     EXPECT_TRUE(hud->findChild("Canvas1")->activeSelf());
 }
@@ -73,10 +73,10 @@ TEST_F(RunManagerTest, PausingTwiceAsksForOneAdAndAResumeArmsTheNextOne) {
     openHud();
     // Without a manager each ask is one log line, which makes the asks easy to count.
     AdsManager::instance.reset();
-    ASSERT_TRUE(click("GamePlayMenu/Pause"));
+    ASSERT_TRUE(click("Canvas2/GamePlayMenu/Pause"));
     world.runFrames(3);
     EXPECT_TRUE(isOpen("PauseMenu"));
-    EXPECT_FALSE(isOpen("GamePlayMenu"));
+    EXPECT_FALSE(isOpen("Canvas2/GamePlayMenu"));
     EXPECT_EQ(world.time().timeScale, GameManager::PausedTimeScale);
     EXPECT_EQ(world.audio().volume, 0.0f);
     EXPECT_FALSE(hud->findChild("Canvas1")->activeSelf());
@@ -96,10 +96,10 @@ TEST_F(RunManagerTest, PausingTwiceAsksForOneAdAndAResumeArmsTheNextOne) {
     EXPECT_EQ(world.time().timeScale, 1.0f);
     EXPECT_EQ(world.audio().volume, 1.0f);
     EXPECT_TRUE(hud->findChild("Canvas1")->activeSelf());
-    EXPECT_TRUE(isOpen("GamePlayMenu"));
+    EXPECT_TRUE(isOpen("Canvas2/GamePlayMenu"));
     EXPECT_FALSE(isOpen("PauseMenu"));
 
-    ASSERT_TRUE(click("GamePlayMenu/Pause"));
+    ASSERT_TRUE(click("Canvas2/GamePlayMenu/Pause"));
     world.runFrames(2);
     EXPECT_EQ(logged(kNoAd), 2) << "the pause after a resume asked for no ad";
 }
@@ -136,7 +136,7 @@ TEST_F(RunManagerTest, AClearOpensTheNextLevelsLockKey) {
         EXPECT_EQ(kv().getInt(c.key), 1);
         EXPECT_EQ(manager->mylockname, c.key);
         EXPECT_TRUE(isOpen("LevelClearedMenu"));
-        EXPECT_FALSE(isOpen("GamePlayMenu"));
+        EXPECT_FALSE(isOpen("Canvas2/GamePlayMenu"));
         EXPECT_EQ(world.time().timeScale, GameManager::PausedTimeScale);
         EXPECT_EQ(logged("LevelCleared"), 1) << "logged once a clear, however many frames";
         EXPECT_EQ(kv().getInt("LevelClear"), 1);
@@ -194,12 +194,12 @@ TEST_F(RunManagerTest, TheStickButtonsSwapTheControls) {
     SceneObject* one = hud->findChild("Canvas2/Joystick");
     SceneObject* move = hud->findChild("Canvas2/MoveStick");
     SceneObject* look = hud->findChild("Canvas2/LookStick");
-    ASSERT_TRUE(click("GamePlayMenu/OneStick"));
+    ASSERT_TRUE(click("Canvas2/GamePlayMenu/OneStick"));
     EXPECT_EQ(kv().getInt("controls"), 1);
     EXPECT_TRUE(one->activeSelf());
     EXPECT_FALSE(move->activeSelf());
     EXPECT_FALSE(look->activeSelf());
-    ASSERT_TRUE(click("GamePlayMenu/TwoSticks"));
+    ASSERT_TRUE(click("Canvas2/GamePlayMenu/TwoSticks"));
     EXPECT_EQ(kv().getInt("controls"), 0);
     EXPECT_FALSE(one->activeSelf());
     EXPECT_TRUE(move->activeSelf());
@@ -303,7 +303,7 @@ TEST_F(RunManagerTest, AButtonPassingSomethingThatIsNoPanelIsOneLine) {
     ASSERT_TRUE(callOperation(*hud, "gamplaymanager", "Resume", Value{Ref<SceneObject>(hudCanvas)},
                               "test"));
     EXPECT_EQ(logged("'/DeliveryLevelHud/Canvas1' is not a panel"), 1);
-    EXPECT_TRUE(isOpen("GamePlayMenu")) << "the resume itself was lost";
+    EXPECT_TRUE(isOpen("Canvas2/GamePlayMenu")) << "the resume itself was lost";
 }
 
 }  // namespace

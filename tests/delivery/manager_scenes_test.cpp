@@ -12,11 +12,17 @@
 
 #include "delivery/horseselection.h"
 #include "delivery/menu_manger.h"
+#include "delivery/plandiscussion.h"
+#include "delivery/ridden_coat.h"
 #include "delivery/scene_utilities.h"
+#include "delivery/theif_level_manager.h"
 #include "manager_fixture.h"
 #include "menus/my_fill_amount.h"
 #include "platform/content/content_library.h"
 #include "platform/input.h"
+#include "platform/navigation/navigation_types.h"
+#include "platform/packages/horse_controller.h"
+#include "platform/render_hint.h"
 #include "platform/screen_layout.h"
 
 namespace tr::game::test {
@@ -100,6 +106,7 @@ class MissionMenuScene : public DeliveryTest {
   protected:
     void SetUp() override {
         DeliveryTest::SetUp();
+        registerNavigationTypes(registry());  // the thief chase runs on a navigation mesh
         MenuManger::resetStatics();
         ASSERT_TRUE(library.load());
         ASSERT_TRUE(world.scenes().loadNow("MenuRefueling"));
@@ -147,8 +154,30 @@ class MissionMenuScene : public DeliveryTest {
         }
         return names;
     }
+    // What the window would draw under the ad banner, which stands at the top middle of a
+    // 1280 x 720 window (320 x 50): the paths of the widgets it would cover.
+    std::vector<std::string> underTheBanner() {
+        const ScreenRect banner{(1280 - 320) / 2.0f, 0, 320, 50};
+        std::vector<std::string> covered;
+        for (const ScreenWidget& w : layoutScreen(world).widgets)
+            if (w.rect.x < banner.x + banner.w && banner.x < w.rect.x + w.rect.w &&
+                w.rect.y < banner.y + banner.h && banner.y < w.rect.y + w.rect.h)
+                covered.push_back(w.object->path());
+        return covered;
+    }
     ContentLibrary library{world, kContent};
 };
+
+TEST_F(MissionMenuScene, NoPanelHidesAnythingUnderTheAdBanner) {
+    EXPECT_EQ(underTheBanner(), std::vector<std::string>{});
+    for (const char* button :
+         {"/Canvas/MainPanel/Missions", "/Canvas/MissionsPanel/Back", "/Canvas/MainPanel/Horses",
+          "/Canvas/HorsePanel/Back", "/Canvas/MainPanel/Settings"}) {
+        ASSERT_TRUE(tap(button)) << button;
+        world.runFrames(2);
+        EXPECT_EQ(underTheBanner(), std::vector<std::string>{}) << "after " << button;
+    }
+}
 
 TEST_F(MissionMenuScene, TheMainPanelOffersMissionsHorsesSettingsAndTheWayOut) {
     EXPECT_TRUE(open("/Canvas/MainPanel"));
@@ -212,6 +241,143 @@ TEST_F(MissionMenuScene, TheHorseScreenShiftsTheCameraAndSellsTheNextHorse) {
     EXPECT_EQ(at("/Canvas/HorsePanel")->getComponent<Horseselection>()->count2, 1);
     EXPECT_TRUE(open("/Canvas/MainPanel"));
     EXPECT_TRUE(at("/Canvas/MainPanel")->activeSelf());
+}
+
+TEST_F(MissionMenuScene, TheChosenHorseIsTheOneEveryMissionRides) {
+    kv().setInt("money", 3);
+    ASSERT_TRUE(tap("/Canvas/MainPanel/Horses"));
+    ASSERT_TRUE(tap("/Canvas/HorsePanel/Next"));
+    ASSERT_TRUE(tap("/Canvas/HorsePanel/Select"));
+    ASSERT_TRUE(tap("/Canvas/HorsePanel/Back"));
+    const Color shadow = at("/Stable/Shadow")->getComponent<RenderHint>()->color;
+    for (const char* mission :
+         {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6", "Level7"}) {
+        SCOPED_TRACE(mission);
+        ASSERT_TRUE(world.scenes().loadNow(mission));
+        world.runFrames(2);
+        SceneObject* horse = at("/MainGame/Horse 1 LOD1");
+        ASSERT_NE(horse, nullptr);
+        EXPECT_EQ(horse->getComponent<RenderHint>()->color, shadow);
+        EXPECT_EQ(horse->getComponent<MaterialChanger>()->current, 1);
+    }
+    EXPECT_EQ(tr::log().count("RiddenCoat"), 0) << "a mission horse lacks the chosen coat";
+}
+
+// A mission scene as a player meets it: while riding, the HUD's Pause and stick buttons are
+// what can be tapped, none over another; while a character talks, none of them.
+class MissionScene : public MissionMenuScene, public ::testing::WithParamInterface<const char*> {
+  protected:
+    SceneObject* touchControls() { return at("/Hud/DeliveryLevelHud/Canvas2"); }
+    // Whether the window would draw the keys' hint now.
+    bool keysHintShown() {
+        SceneObject* hint = at("/Hud/DeliveryLevelHud/Canvas2/KeysHint");
+        for (const ScreenWidget& w : layoutScreen(world).widgets)
+            if (hint && w.object.get() == hint) return true;
+        return false;
+    }
+};
+
+TEST_P(MissionScene, TheRideShowsItsHudClearOfTheBannerAndATalkHidesTheControls) {
+    ASSERT_TRUE(world.scenes().loadNow(GetParam()));
+    world.runFrames(3);
+    SceneObject* controls = touchControls();
+    ASSERT_NE(controls, nullptr);
+    EXPECT_EQ(at("/Hud/DeliveryLevelHud")->getComponent<GameManager>()->canvas2.get(), controls);
+    for (Plandiscussion* talk : world.findObjectsOfType<Plandiscussion>())
+        EXPECT_EQ(talk->touchcontrols.get(), controls) << talk->object().path();
+    if (auto* chase = world.findObjectOfType<TheifLevelManager>()) {
+        // The robber's cut-scene opens the level; the chase hands the controls over.
+        EXPECT_EQ(chase->TouchCanvas.get(), controls);
+        EXPECT_EQ(tappable(), std::vector<std::string>{});
+        chase->TurnOn();
+        world.runFrames(2);
+    }
+    EXPECT_EQ(tappable(), (std::vector<std::string>{"Pause", "OneStick", "TwoSticks"}));
+    EXPECT_EQ(underTheBanner(), std::vector<std::string>{});
+    EXPECT_TRUE(keysHintShown());
+    if (world.findObjectOfType<TheifLevelManager>()) return;
+    world.findPath("/Triggers", true)
+        ->children()
+        .front()
+        ->getComponent<Plandiscussion>()
+        ->touchedBy(Plandiscussion::kHorseName);
+    world.runFrames(2);
+    EXPECT_EQ(tappable(), std::vector<std::string>{}) << "a button shows over the cut-scene";
+    EXPECT_FALSE(keysHintShown()) << "the keys' hint shows over the cut-scene";
+    // The end panels stand alone too.
+    GameManager::LevelCleared = true;
+    world.runFrames(3);
+    EXPECT_EQ(tappable(), (std::vector<std::string>{"Next", "Restart", "Missions", "MainMenu"}));
+    EXPECT_FALSE(keysHintShown()) << "the keys' hint shows over the cleared panel";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, MissionScene,
+                         ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5",
+                                           "Level6", "Level7"));
+
+// The template's paths as they read placed at `/Hud/DeliveryLevelHud` of a scene.
+nlohmann::json placedAtHud(const nlohmann::json& j) {
+    if (j.is_object() || j.is_array()) {
+        nlohmann::json out = j;
+        for (auto& v : out) v = placedAtHud(v);
+        return out;
+    }
+    if (j.is_string()) {
+        const std::string t = j.get<std::string>();
+        if (t == "." || t.rfind("./", 0) == 0) return "/Hud/DeliveryLevelHud" + t.substr(1);
+    }
+    return j;
+}
+
+TEST(MissionHud, EveryMissionHoldsTheTemplateAsItIsNow) {
+    std::ifstream templ(kContent / "templates" / "DeliveryLevelHud.json");
+    const nlohmann::json hud = placedAtHud(nlohmann::json::parse(templ));
+    for (int n = 1; n <= 7; ++n) {
+        const std::string name = "Level" + std::to_string(n);
+        std::ifstream in(kContent / "scenes" / (name + ".json"));
+        const nlohmann::json scene = nlohmann::json::parse(in);
+        const auto& objects = scene.at("objects");
+        const auto placed =
+            std::find_if(objects.begin(), objects.end(),
+                         [](const nlohmann::json& o) { return o["name"] == "Hud"; });
+        ASSERT_NE(placed, objects.end()) << name;
+        EXPECT_EQ(placed->at("children").at(0), hud)
+            << name << " holds an old copy of the HUD: run scripts/make_deliveries.py";
+    }
+}
+
+TEST(RiddenCoatTest, DressesTheHorseInTheChosenCoatOrSaysWhyNot) {
+    struct Case {
+        const char* chosen;
+        size_t colours;  // how many colours the horse lists for its two coats
+        Color drawn;
+        bool ok;
+    };
+    const Color own{0.5f, 0.3f, 0.2f, 1}, bay{0.45f, 0.27f, 0.13f, 1}, black{0.1f, 0.1f, 0.1f, 1};
+    const Case cases[] = {
+        {"", 2, own, true},          // nothing chosen yet: the horse's own look
+        {"black", 2, black, true},   // the second coat
+        {"bay", 2, bay, true},       //
+        {"piebald", 2, own, false},  // a coat this horse has not got
+        {"black", 1, own, false},    // a colour missing from the list
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        World world;
+        tr::log().setEchoToStderr(false);
+        tr::log().clear();
+        SceneObject* horse = world.createObject("Horse");
+        horse->addComponent<RenderHint>()->color = own;
+        auto* coat = horse->addComponent<RiddenCoat>();
+        coat->coats = {"bay", "black"};
+        coat->colors = {bay, black};
+        coat->colors.resize(c.colours);
+        RiddenCoat::chosen = c.chosen;
+        EXPECT_EQ(coat->apply(), c.ok);
+        EXPECT_EQ(horse->getComponent<RenderHint>()->color, c.drawn);
+        EXPECT_EQ(tr::log().count("RiddenCoat on '/Horse'"), c.ok ? 0 : 1);
+    }
+    RiddenCoat::resetStatics();
 }
 
 }  // namespace

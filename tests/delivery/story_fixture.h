@@ -14,6 +14,7 @@
 #include "delivery/delivery_types.h"
 #include "delivery/game_manager.h"
 #include "delivery/plandiscussion.h"
+#include "delivery/ridden_coat.h"
 #include "delivery/theif_level_manager.h"
 #include "delivery/timer_text.h"
 #include "delivery/typing.h"
@@ -49,6 +50,7 @@ class StoryTest : public ::testing::Test {
         Typing::resetStatics();
         Plandiscussion::resetStatics();
         Timer_text::resetStatics();
+        RiddenCoat::resetStatics();
         GameManager::GameOver = false;
         GameManager::LevelCleared = false;
     }
