@@ -104,7 +104,9 @@ dtCrowdAgentParams Impl::paramsFor(const NavMeshAgent& a) const {
     p.height = k.height;
     p.maxAcceleration = k.acceleration;
     p.maxSpeed = k.speed;
-    p.collisionQueryRange = std::max(k.radius, 0.1f) * 12.0f;
+    // One that does not steer looks only as far as the agents it could touch (up to 1.5 m
+    // round, a cart) and the walls it needs no list of.
+    p.collisionQueryRange = k.avoid ? std::max(k.radius, 0.1f) * 12.0f : k.radius + 1.5f;
     p.pathOptimizationRange = std::max(k.radius, 0.1f) * 30.0f;
     p.separationWeight = 2.0f;
     // An agent that does not steer (far from anyone who would see) keeps to its corridor as
@@ -337,7 +339,8 @@ void Impl::settleArrivals() {
         AgentRec& r = *rp;
         NavMeshAgent& a = *r.comp;
         dtCrowdAgent* ag = editableAgent(r);
-        if (!ag || !a.hasDestination_ || a.stopped_ || a.arrived_ ||
+        // One the crowd did not step this frame is where it was.
+        if (!ag || !(r.moved > 0) || !a.hasDestination_ || a.stopped_ || a.arrived_ ||
             ag->targetState != DT_CROWDAGENT_TARGET_VALID)
             continue;
         float left = 1e9f;
