@@ -511,6 +511,7 @@ void Navigation::add(NavMeshAgent& a) {
     if (a.rec_) return;
     auto rec = std::make_unique<navigation_detail::AgentRec>();
     rec->comp = &a;
+    rec->nav = &im;
     rec->index = im.agents.size();
     a.rec_ = rec.get();
     im.agents.push_back(std::move(rec));

@@ -62,8 +62,11 @@ struct AgentKey {
 // time since its last step, without the visibility shortcuts and topology searches.
 constexpr int kCoarseGroups = 4;
 
+struct Impl;
+
 struct AgentRec {
     NavMeshAgent* comp = nullptr;
+    Impl* nav = nullptr;  // the system that holds it (no lookup on every call)
     int crowdIndex = -1;  // -1: not on a mesh
     AgentKey key;
     glm::vec3 written{0, 0, 0};  // the transform position this agent last wrote
