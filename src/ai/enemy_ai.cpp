@@ -135,6 +135,9 @@ void EnemyAI::onUpdate() {
     const glm::vec3 there = follow->transform().position();
     dist = glm::distance(here, there);
     NavMeshAgent* agent = navMesh.get();
+    // Far from the player no one sees a gunman pass close to another: the crowd steps him
+    // coarsely beyond 60 m, as it does the town's walkers.
+    if (agent) agent->avoidOthers = dist < 60.0f;
     if (dist <= MaxDistToShoot) {
         Fireanim();
         const glm::vec3 along = there - here;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "level/game_controller.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/time.h"
@@ -66,6 +67,12 @@ void TrafficAI::Navigation() {
         return;
     }
     if (!agent->enabled()) agent->setEnabled(true);
+    // Beyond 60 m of the rider no one sees a cart pass close to another: the crowd steps it
+    // coarsely, as it does the town's walkers.
+    if (const GameController* gc = GameController::instance.get())
+        if (const SceneObject* rider = gc->rider.get())
+            agent->avoidOthers =
+                glm::distance(transform().position(), rider->transform().position()) < 60.0f;
     const glm::vec3 goal = target->transform().position();
     if (agent->isOnNavMesh()) {
         // A new path only when the goal changed: the agent keeps steering for the old one.

@@ -353,5 +353,18 @@ TEST_F(EnemyTest, TheLevelsSwitches) {
     EXPECT_FALSE(gunman->canFollowPlayer);
 }
 
+TEST_F(EnemyTest, HeSteersRoundOthersOnlyNearThePlayer) {
+    struct Case {
+        float d;
+        bool steers;
+    };
+    for (const Case& c : {Case{8, true}, Case{59, true}, Case{61, false}, Case{20, true}}) {
+        SCOPED_TRACE(c.d);
+        horseAt(c.d);
+        frames(1);
+        EXPECT_EQ(agent->avoidOthers, c.steers);
+    }
+}
+
 }  // namespace
 }  // namespace tr::game::test

@@ -111,6 +111,26 @@ TEST_F(TrafficTest, ANewRouteReplacesTheOldOne) {
     EXPECT_GT(t->transform().position().x, 260);  // heading for the new node
 }
 
+TEST_F(TrafficTest, ACarSteersRoundOthersOnlyNearTheRider) {
+    SceneObject* gcObj = world.createObject("GameController");
+    gcObj->setActive(false);  // it only lends the rider
+    auto* gc = gcObj->addComponent<GameController>();
+    SceneObject* rider = world.createObject("Rider");
+    gc->rider = Ref<SceneObject>(rider);
+    GameController::instance = Ref<GameController>(gc);
+    TrafficAI* t = car({0, 0, 0}, 10);
+    struct Case {
+        float riderOff;
+        bool steers;
+    };
+    for (const Case& c : {Case{5, true}, Case{59, true}, Case{61, false}, Case{30, true}}) {
+        SCOPED_TRACE(c.riderOff);
+        rider->transform().setPosition(t->transform().position() + glm::vec3(c.riderOff, 0, 0));
+        world.step();
+        EXPECT_EQ(t->nav->avoidOthers, c.steers);
+    }
+}
+
 TEST_F(TrafficTest, NoRouteOrNoAgentIsOneLine) {
     TrafficAI* t = car({0, 0, 0});
     t->assignNode({});

@@ -18,6 +18,7 @@ void NavMeshAgent::onDisable() {
 }
 
 navigation_detail::Impl* NavMeshAgent::nav() const {
+    if (rec_) return rec_->nav;
     auto* n = world().system<Navigation>();
     return n ? n->impl_.get() : nullptr;
 }

@@ -24,7 +24,9 @@ class NavMeshAgent : public Component {
     float radius = 0.5f;         // for steering round other agents, metres
     float height = 2.0f;         // metres
     float baseOffset = 0;        // height of the object's origin above the mesh, metres
-    bool avoidOthers = true;     // steer round other agents (they are never walked through)
+    // Steer round other agents. Off, the agent is taken as far from the player: stepped four
+    // frames at a time, kept from walking through only the far agents it is stepped with.
+    bool avoidOthers = true;
     bool updatePosition = true;  // move the transform
     bool updateRotation = true;  // turn the transform
 

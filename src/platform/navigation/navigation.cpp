@@ -104,11 +104,17 @@ dtCrowdAgentParams Impl::paramsFor(const NavMeshAgent& a) const {
     p.height = k.height;
     p.maxAcceleration = k.acceleration;
     p.maxSpeed = k.speed;
-    p.collisionQueryRange = std::max(k.radius, 0.1f) * 12.0f;
+    // One that does not steer looks only as far as the agents it could touch (up to 1.5 m
+    // round, a cart) and the walls it needs no list of.
+    p.collisionQueryRange = k.avoid ? std::max(k.radius, 0.1f) * 12.0f : k.radius + 1.5f;
     p.pathOptimizationRange = std::max(k.radius, 0.1f) * 30.0f;
     p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    if (k.avoid) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    // An agent that does not steer (far from anyone who would see) keeps to its corridor as
+    // found: the per-frame visibility ray casts and topology searches are for near ones.
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS;
+    if (k.avoid)
+        p.updateFlags |= DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     return p;
@@ -186,6 +192,7 @@ bool Impl::place(AgentRec& r, const glm::vec3* at) {
     }
     if (idx < 0) return false;
     r.crowdIndex = idx;
+    r.coarse = false;
     r.key = keyFor(a);
     r.complained = false;
     if (a.updatePosition) a.transform().setPosition(hit->second + glm::vec3(0, a.baseOffset, 0));
@@ -270,17 +277,61 @@ float Impl::remaining(const AgentRec& r) const {
     return straightLength(here, gl(c.getTarget()), c.getPath(), c.getPathCount());
 }
 
-void Impl::writeTransform(AgentRec& r, float dt) {
+void Impl::stepCrowd(float dt) {
+    const int turn = static_cast<int>(frame++ % kCoarseGroups);
+    for (float& t : groupTime) t += dt;
+    const float coarseDt = groupTime[turn];
+    groupTime[turn] = 0;
+    auto inTurn = [&](const AgentRec& r) { return r.crowdIndex % kCoarseGroups == turn; };
+    // dtCrowd steps every active agent by one time: the others sit out as inactive.
+    auto stepOnly = [&](auto&& take, float by) {
+        bool any = false;
+        for (auto& rp : agents) {
+            dtCrowdAgent* ag = editableAgent(*rp);
+            if (!ag) continue;
+            const bool in = take(*rp);
+            rp->moved = in ? by : rp->moved;
+            any = any || in;
+            ag->active = in;
+        }
+        if (any) crowd->update(by, nullptr);
+        for (auto& rp : agents)
+            if (rp->crowdIndex >= 0)
+                if (dtCrowdAgent* ag = crowd->getEditableAgent(rp->crowdIndex)) ag->active = true;
+        return any;
+    };
+    for (auto& rp : agents) rp->moved = 0;
+    bool anyCoarse = false;
+    for (auto& rp : agents) anyCoarse = anyCoarse || (rp->coarse && rp->crowdIndex >= 0);
+    if (!anyCoarse) {
+        crowd->update(dt, nullptr);
+        for (auto& rp : agents) rp->moved = rp->crowdIndex >= 0 ? dt : 0;
+    } else {
+        stepOnly([](const AgentRec& r) { return !r.coarse; }, dt);
+        stepOnly([&](const AgentRec& r) { return r.coarse && inTurn(r); }, coarseDt);
+    }
+    // Agents change over just after their group's step, so none gains or loses time.
+    for (auto& rp : agents)
+        if (rp->crowdIndex >= 0 && inTurn(*rp)) rp->coarse = !rp->key.avoid;
+}
+
+void Impl::writeTransform(AgentRec& r) {
     NavMeshAgent& a = *r.comp;
     const dtCrowdAgent* ag = crowdAgent(r);
     if (!ag) return;
     Transform& t = a.transform();
-    if (a.updatePosition) t.setPosition(gl(ag->npos) + glm::vec3(0, a.baseOffset, 0));
-    r.written = t.position();
+    if (!a.updatePosition) r.written = t.position();
+    if (!(r.moved > 0)) return;
+    // An agent standing where it was left costs nothing more.
+    const glm::vec3 at = gl(ag->npos) + glm::vec3(0, a.baseOffset, 0);
+    if (a.updatePosition && at != r.written) {
+        t.setPosition(at);
+        r.written = t.position();
+    }
     glm::vec3 flat(ag->vel[0], 0, ag->vel[2]);
     if (a.updateRotation && glm::length(flat) > 0.1f)
         t.setRotation(math::rotateTowards(t.rotation(), math::lookRotation(flat),
-                                          std::max(0.0f, a.angularSpeed) * dt));
+                                          std::max(0.0f, a.angularSpeed) * r.moved));
 }
 
 void Impl::settleArrivals() {
@@ -288,7 +339,8 @@ void Impl::settleArrivals() {
         AgentRec& r = *rp;
         NavMeshAgent& a = *r.comp;
         dtCrowdAgent* ag = editableAgent(r);
-        if (!ag || !a.hasDestination_ || a.stopped_ || a.arrived_ ||
+        // One the crowd did not step this frame is where it was.
+        if (!ag || !(r.moved > 0) || !a.hasDestination_ || a.stopped_ || a.arrived_ ||
             ag->targetState != DT_CROWDAGENT_TARGET_VALID)
             continue;
         float left = 1e9f;
@@ -459,6 +511,7 @@ void Navigation::add(NavMeshAgent& a) {
     if (a.rec_) return;
     auto rec = std::make_unique<navigation_detail::AgentRec>();
     rec->comp = &a;
+    rec->nav = &im;
     rec->index = im.agents.size();
     a.rec_ = rec.get();
     im.agents.push_back(std::move(rec));
@@ -498,9 +551,9 @@ void Navigation::frameStep(float dt) {
             im.place(r, &at);
         }
     }
-    im.crowd->update(dt, nullptr);
+    im.stepCrowd(dt);
     im.settleArrivals();
-    for (auto& rp : im.agents) im.writeTransform(*rp, dt);
+    for (auto& rp : im.agents) im.writeTransform(*rp);
 }
 
 }  // namespace tr

@@ -2,7 +2,8 @@
 // The navigation of a World: a navigation mesh built with Recast from the geometry content
 // marks walkable (NavMeshSurface) minus the obstacles (NavMeshObstacle), and the agents
 // (NavMeshAgent) that walk it, steered as one crowd by DetourCrowd. Obtain it with
-// world.getOrAddSystem<Navigation>(). docs/physics.md holds the decisions.
+// world.getOrAddSystem<Navigation>(). docs/physics.md holds the decisions, docs/navigation.md
+// how agents far from the player are stepped coarsely.
 //
 // The mesh is built when a scene has loaded, and again whenever build() is called (a world
 // built in code calls it once its surfaces exist). Agents move in the frame step, after the

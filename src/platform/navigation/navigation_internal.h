@@ -57,13 +57,23 @@ struct AgentKey {
     bool operator==(const AgentKey&) const = default;
 };
 
+// Agents that do not steer round others (the game turns that off far from the player) are
+// stepped coarsely: in one of this many groups, each group once in so many frames, by the
+// time since its last step, without the visibility shortcuts and topology searches.
+constexpr int kCoarseGroups = 4;
+
+struct Impl;
+
 struct AgentRec {
     NavMeshAgent* comp = nullptr;
+    Impl* nav = nullptr;  // the system that holds it (no lookup on every call)
     int crowdIndex = -1;  // -1: not on a mesh
     AgentKey key;
     glm::vec3 written{0, 0, 0};  // the transform position this agent last wrote
     bool complained = false;     // logged that it is not near the mesh
     bool stale = false;          // the corridor was made for an earlier destination
+    bool coarse = false;         // stepped with its group (see kCoarseGroups)
+    float moved = 0;             // seconds the crowd moved it by this frame (0: not stepped)
     size_t index = 0;
 };
 
@@ -79,6 +89,8 @@ struct Impl {
     dtQueryFilter filter;
     int tiles = 0, polygons = 0;
     std::vector<std::unique_ptr<AgentRec>> agents;
+    unsigned frame = 0;                   // crowd steps so far, picks the coarse group
+    float groupTime[kCoarseGroups] = {};  // seconds since each coarse group's last step
 
     // The nearest point of the mesh within a box of half extents; nothing when none.
     std::optional<std::pair<dtPolyRef, glm::vec3>> nearest(const glm::vec3& p,
@@ -94,7 +106,10 @@ struct Impl {
     void unplace(AgentRec& r);
     void requestMove(AgentRec& r);
     void halt(AgentRec& r);
-    void writeTransform(AgentRec& r, float dt);
+    // One frame of the crowd: the full update for the agents near enough to steer, then the
+    // coarse group whose turn it is, by the time since its last step.
+    void stepCrowd(float dt);
+    void writeTransform(AgentRec& r);
     float remaining(const AgentRec& r) const;
     // Metres along a path searched now between two points (straight when there is none).
     float pathDistance(const glm::vec3& from, const glm::vec3& to) const;
