@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The same seed and the same inputs play the same game in two processes, byte for byte: the
+# Free roam soak's trace (every log line and every object's place once a game second, stamped
+# with game time) and the autoplay's lines. Other seeds must change the trace (one of a few:
+# Free roam draws only a few small picks, which two seeds may share), or the trace is not
+# seeing the game.
+# Called as: determinism_test.sh <tallowreach> <content folder>
+set -u
+app=$1
+content=$2
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+failed=0
+
+soak() {  # seed, trace file
+    if ! "$app" soak --seconds 60 --seed "$1" --trace "$2" --content "$content" >"$2.out" 2>&1; then
+        echo "soak with seed $1 failed:"
+        cat "$2.out"
+        failed=1
+    fi
+}
+soak 12345 "$dir/first.txt"
+soak 12345 "$dir/second.txt"
+if ! cmp -s "$dir/first.txt" "$dir/second.txt"; then
+    echo "two processes with seed 12345 played Free roam differently:"
+    diff "$dir/first.txt" "$dir/second.txt" | head -5
+    failed=1
+fi
+if [ "$(grep -c digest "$dir/first.txt")" -lt 60 ]; then
+    echo "the trace holds fewer than 60 snapshots"
+    failed=1
+fi
+changed=0
+for seed in 7 99 2024; do
+    soak $seed "$dir/other$seed.txt"
+    cmp -s "$dir/first.txt" "$dir/other$seed.txt" || changed=1
+done
+if [ $changed = 0 ]; then
+    echo "seeds 7, 99 and 2024 gave the same trace as 12345"
+    failed=1
+fi
+
+# The autoplay, each time on a new store at the same path, so its lines may match exactly.
+autoplay() {  # output file
+    rm -f "$dir/progress.db"*
+    if ! "$app" autoplay --seed 12345 --save "$dir/progress.db" --content "$content" >"$1" 2>&1; then
+        echo "autoplay failed:"
+        tail -5 "$1"
+        failed=1
+    fi
+}
+autoplay "$dir/autoplay1.txt"
+autoplay "$dir/autoplay2.txt"
+if ! cmp -s "$dir/autoplay1.txt" "$dir/autoplay2.txt"; then
+    echo "two autoplays with seed 12345 differ:"
+    diff "$dir/autoplay1.txt" "$dir/autoplay2.txt" | head -5
+    failed=1
+fi
+exit $failed
