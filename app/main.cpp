@@ -7,7 +7,8 @@
 //   tallowreach console [FILE]   console commands from FILE or the terminal
 //   tallowreach run FILE...      scenario files; exit status 1 at the first failure
 //   tallowreach --version        the version of this build
-//   tallowreach soak --seconds S [--trace FILE] [--twice]   Free roam headless: steady or not
+//   tallowreach soak --seconds S [--trace FILE] [--twice] [--mode M --level L]
+//                                Free roam (or a level) headless: steady or not
 //   tallowreach check            checks the content; exit status 2 when a file is broken
 //   --qa-keys / --no-qa-keys     the testers' keys (L, D); on by default only in console and run
 //   --device-memory MB           the device's memory, for trying the device tiers
@@ -77,6 +78,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1.0, 1e6));
     soak->add_option("--trace", soakOptions.tracePath, "write the run's trace to this file");
     soak->add_flag("--twice", soakOptions.twice, "play a second world and compare the traces");
+    soak->add_option("--mode", soakOptions.mode, "the mode (default 3, Free roam)");
+    soak->add_option("--level", soakOptions.level, "the level within the mode (from 0)");
 
     CLI::App* check = cli.add_subcommand("check", "check every scene and template of the content");
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -42,6 +43,14 @@ long residentKb() {
         std::fclose(f);
     }
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The game thread's own CPU time: a frame's cost without the time other programs on the
+// machine took the core away, which would read as the game slowing down.
+double threadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
 long peakRssKb() {
@@ -98,11 +107,13 @@ void ride(Input& in, int64_t frame) {
 
 }  // namespace
 
-SoakRun soakFreeRoam(const AppOptions& options, double seconds) {
+SoakRun soakLevel(const AppOptions& options, const SoakOptions& soak) {
+    const double seconds = soak.seconds;
     SoakRun run;
     registerAllTypes(registry());
     game::Constants::reset();
-    game::Constants::ModeNumber = 3;  // Free roam
+    game::Constants::ModeNumber = soak.mode;
+    game::Constants::CurrentLevel = soak.level;
     auto store = KeyValueStore::openInMemory();
     game::PlayerPrefsManager::useStore(store.get());
     Log& log = tr::log();
@@ -122,29 +133,28 @@ SoakRun soakFreeRoam(const AppOptions& options, double seconds) {
             if (l.level == LogLevel::Warning) ++run.warnings;
         });
         ContentLibrary content(world, findContentRoot(options.contentDir));
+        // A level that refuses to start logs an error line, which fails the run below.
         run.loaded =
-            content.load() && world.scenes().loadNow("GamePlay") && world.find("FreeRoamLevel");
+            content.load() && world.scenes().loadNow("GamePlay") && world.find("GameController");
         if (run.loaded) {
             const int64_t total = static_cast<int64_t>(seconds / wo.frameLength + 0.5);
             const int64_t perTenth = total / 10 > 0 ? total / 10 : 1;
             const int64_t perSecond = static_cast<int64_t>(1 / wo.frameLength + 0.5);
-            double tenthMicros = 0;
+            double tenthStart = threadCpuMicros();
             for (int64_t f = 0; f < total; ++f) {
                 ride(world.input(), f);
-                const auto t0 = std::chrono::steady_clock::now();
                 world.step();
-                tenthMicros +=
-                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
-                        .count();
                 if ((f + 1) % perSecond == 0) trace << snapshot(world);
                 // The kept lines are the trace's now; keeping them would read as growth.
                 log.clear();
                 if (run.rssAfterMinuteKb == 0 && world.time().unscaledTime + 1e-6 >= kMinute)
                     run.rssAfterMinuteKb = residentKb();
                 if ((f + 1) % perTenth == 0 && run.tenthMeanMicros.size() < 10) {
-                    run.tenthMeanMicros.push_back(tenthMicros / static_cast<double>(perTenth));
+                    const double now = threadCpuMicros();
+                    run.tenthMeanMicros.push_back((now - tenthStart) /
+                                                  static_cast<double>(perTenth));
                     run.tenthRssKb.push_back(residentKb());
-                    tenthMicros = 0;
+                    tenthStart = threadCpuMicros();
                 }
             }
             run.frames = total;
@@ -177,11 +187,11 @@ std::string firstDifference(const std::string& a, const std::string& b) {
 
 int runSoak(const AppOptions& options, const SoakOptions& soak) {
     const auto wall0 = std::chrono::steady_clock::now();
-    SoakRun run = soakFreeRoam(options, soak.seconds);
+    SoakRun run = soakLevel(options, soak);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     if (!run.loaded) {
-        std::cerr << "soak: Free roam did not load\n";
+        std::cerr << fmt::format("soak: mode {} level {} did not load\n", soak.mode, soak.level);
         return 1;
     }
     if (!soak.tracePath.empty()) {
@@ -192,10 +202,11 @@ int runSoak(const AppOptions& options, const SoakOptions& soak) {
             return 1;
         }
     }
-    std::cout << fmt::format("soak: {:.0f} s of Free roam, {} frames in {:.1f} s of wall time\n",
-                             soak.seconds, run.frames, wall);
+    std::cout << fmt::format(
+        "soak: {:.0f} s of mode {} level {}, {} frames in {:.1f} s of wall time\n", soak.seconds,
+        soak.mode, soak.level, run.frames, wall);
     for (size_t i = 0; i < run.tenthMeanMicros.size(); ++i)
-        std::cout << fmt::format("soak: tenth {}: mean frame {:.1f} us, resident {:.1f} MB\n",
+        std::cout << fmt::format("soak: tenth {}: mean frame {:.1f} us (CPU), resident {:.1f} MB\n",
                                  i + 1, run.tenthMeanMicros[i],
                                  static_cast<double>(run.tenthRssKb[i]) / 1024);
     std::cout << fmt::format(
@@ -221,7 +232,7 @@ int runSoak(const AppOptions& options, const SoakOptions& soak) {
         ok = false;
     }
     if (soak.twice) {
-        SoakRun again = soakFreeRoam(options, soak.seconds);
+        SoakRun again = soakLevel(options, soak);
         const std::string diff = firstDifference(run.trace, again.trace);
         if (!diff.empty()) {
             std::cerr << "soak: the second world played differently: " << diff << "\n";

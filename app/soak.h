@@ -18,6 +18,10 @@ struct SoakOptions {
     double seconds = 120;   // --seconds: game time to play
     std::string tracePath;  // --trace: where the trace goes (nothing written when empty)
     bool twice = false;     // --twice: a second world after the first, whose trace must match
+    // --mode, --level: another level of the gameplay scene instead (the traces of the
+    // determinism tests); Free roam by default.
+    int mode = 3;
+    int level = 0;
 };
 
 // What one run saw.
@@ -26,7 +30,8 @@ struct SoakRun {
     std::string trace;
     size_t errors = 0;    // error lines the game logged
     size_t warnings = 0;  // warning lines
-    // Mean wall-clock cost of a frame in each tenth of the run, µs.
+    // Mean cost of a frame in each tenth of the run, µs of the game thread's CPU time (the
+    // trace and memory samples of the tenth included).
     std::vector<double> tenthMeanMicros;
     // Resident set at the end of each tenth, and once the first minute of game time is over, KB.
     std::vector<long> tenthRssKb;
@@ -36,8 +41,9 @@ struct SoakRun {
     int64_t frames = 0;
 };
 
-// One Free roam run of `seconds` game seconds in a fresh world seeded from `options`.
-SoakRun soakFreeRoam(const AppOptions& options, double seconds);
+// One run of `seconds` game seconds of a level (Free roam unless `soak` says otherwise) in a
+// fresh world seeded from `options`.
+SoakRun soakLevel(const AppOptions& options, const SoakOptions& soak);
 
 // The first line where two traces differ, "" when they are the same.
 std::string firstDifference(const std::string& a, const std::string& b);
