@@ -107,7 +107,7 @@ void ride(Input& in, int64_t frame) {
 
 }  // namespace
 
-SoakRun soakLevel(const AppOptions& options, const SoakOptions& soak) {
+SoakRun soakLevel(const AppOptions& options, const SoakOptions& soak, bool keepTrace) {
     const double seconds = soak.seconds;
     SoakRun run;
     registerAllTypes(registry());
@@ -123,12 +123,22 @@ SoakRun soakLevel(const AppOptions& options, const SoakOptions& soak) {
         WorldOptions wo;
         wo.seed = options.seed;
         World world(wo);
-        std::ostringstream trace;
+        std::ofstream file;
+        if (!soak.tracePath.empty()) file.open(soak.tracePath, std::ios::binary);
+        // One second of trace at a time, handed on and cleared (its buffer kept).
+        std::string chunk;
+        Digest whole;
+        auto flush = [&] {
+            whole.bytes(chunk.data(), chunk.size());
+            if (file) file << chunk;
+            if (keepTrace) run.trace += chunk;
+            chunk.clear();
+        };
         log.setEcho([&](const LogLine& l) {
             const char* tag = l.level == LogLevel::Error     ? "error"
                               : l.level == LogLevel::Warning ? "warning"
                                                              : "info";
-            trace << fmt::format("t={:.3f} {}: {}\n", world.time().time, tag, l.text);
+            chunk += fmt::format("t={:.3f} {}: {}\n", world.time().time, tag, l.text);
             if (l.level == LogLevel::Error) ++run.errors;
             if (l.level == LogLevel::Warning) ++run.warnings;
         });
@@ -144,7 +154,10 @@ SoakRun soakLevel(const AppOptions& options, const SoakOptions& soak) {
             for (int64_t f = 0; f < total; ++f) {
                 ride(world.input(), f);
                 world.step();
-                if ((f + 1) % perSecond == 0) trace << snapshot(world);
+                if ((f + 1) % perSecond == 0) {
+                    chunk += snapshot(world);
+                    flush();
+                }
                 // The kept lines are the trace's now; keeping them would read as growth.
                 log.clear();
                 if (run.rssAfterMinuteKb == 0 && world.time().unscaledTime + 1e-6 >= kMinute)
@@ -159,7 +172,9 @@ SoakRun soakLevel(const AppOptions& options, const SoakOptions& soak) {
             }
             run.frames = total;
         }
-        run.trace = trace.str();
+        flush();
+        run.traceDigest = whole.h;
+        run.traceUnwritten = !soak.tracePath.empty() && !file.flush();
         run.rssEndKb = residentKb();
         if (run.rssAfterMinuteKb == 0) run.rssAfterMinuteKb = run.rssEndKb;
         log.setEcho(nullptr);
@@ -187,20 +202,12 @@ std::string firstDifference(const std::string& a, const std::string& b) {
 
 int runSoak(const AppOptions& options, const SoakOptions& soak) {
     const auto wall0 = std::chrono::steady_clock::now();
-    SoakRun run = soakLevel(options, soak);
+    SoakRun run = soakLevel(options, soak, soak.twice);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     if (!run.loaded) {
         std::cerr << fmt::format("soak: mode {} level {} did not load\n", soak.mode, soak.level);
         return 1;
-    }
-    if (!soak.tracePath.empty()) {
-        std::ofstream out(soak.tracePath, std::ios::binary);
-        out << run.trace;
-        if (!out) {
-            std::cerr << "soak: cannot write the trace to " << soak.tracePath << "\n";
-            return 1;
-        }
     }
     std::cout << fmt::format(
         "soak: {:.0f} s of mode {} level {}, {} frames in {:.1f} s of wall time\n", soak.seconds,
@@ -216,6 +223,10 @@ int runSoak(const AppOptions& options, const SoakOptions& soak) {
     std::cout << fmt::format("soak: {} error lines, {} warning lines\n", run.errors, run.warnings);
 
     bool ok = true;
+    if (run.traceUnwritten) {
+        std::cerr << "soak: cannot write the trace to " << soak.tracePath << "\n";
+        ok = false;
+    }
     if (run.errors > 0) {
         std::cerr << "soak: the game logged error lines (see the trace)\n";
         ok = false;
@@ -232,7 +243,9 @@ int runSoak(const AppOptions& options, const SoakOptions& soak) {
         ok = false;
     }
     if (soak.twice) {
-        SoakRun again = soakLevel(options, soak);
+        SoakOptions second = soak;
+        second.tracePath.clear();  // the file keeps the first world's trace
+        SoakRun again = soakLevel(options, second, true);
         const std::string diff = firstDifference(run.trace, again.trace);
         if (!diff.empty()) {
             std::cerr << "soak: the second world played differently: " << diff << "\n";

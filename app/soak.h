@@ -27,9 +27,11 @@ struct SoakOptions {
 // What one run saw.
 struct SoakRun {
     bool loaded = false;  // Free roam came up
-    std::string trace;
-    size_t errors = 0;    // error lines the game logged
-    size_t warnings = 0;  // warning lines
+    std::string trace;    // kept only when asked (keepTrace), else only its digest
+    uint64_t traceDigest = 0;
+    bool traceUnwritten = false;  // --trace named a file that could not be written
+    size_t errors = 0;            // error lines the game logged
+    size_t warnings = 0;          // warning lines
     // Mean cost of a frame in each tenth of the run, µs of the game thread's CPU time (the
     // trace and memory samples of the tenth included).
     std::vector<double> tenthMeanMicros;
@@ -42,8 +44,9 @@ struct SoakRun {
 };
 
 // One run of `seconds` game seconds of a level (Free roam unless `soak` says otherwise) in a
-// fresh world seeded from `options`.
-SoakRun soakLevel(const AppOptions& options, const SoakOptions& soak);
+// fresh world seeded from `options`. The trace is written out second by second to --trace (so
+// a long run's memory is the game's, not the trace's), and kept whole with `keepTrace`.
+SoakRun soakLevel(const AppOptions& options, const SoakOptions& soak, bool keepTrace);
 
 // The first line where two traces differ, "" when they are the same.
 std::string firstDifference(const std::string& a, const std::string& b);
