@@ -80,6 +80,9 @@ int main(int argc, char** argv) {
     soak->add_flag("--twice", soakOptions.twice, "play a second world and compare the traces");
     soak->add_option("--mode", soakOptions.mode, "the mode (default 3, Free roam)");
     soak->add_option("--level", soakOptions.level, "the level within the mode (from 0)");
+    soak->add_option("--after", soakOptions.after,
+                     "MODE LEVEL: play that level first, in a world of its own")
+        ->expected(2);
 
     CLI::App* check = cli.add_subcommand("check", "check every scene and template of the content");
 

@@ -201,6 +201,17 @@ std::string firstDifference(const std::string& a, const std::string& b) {
 }
 
 int runSoak(const AppOptions& options, const SoakOptions& soak) {
+    if (soak.after.size() == 2) {
+        SoakOptions first = soak;
+        first.mode = soak.after[0];
+        first.level = soak.after[1];
+        first.tracePath.clear();
+        if (!soakLevel(options, first, false).loaded) {
+            std::cerr << fmt::format("soak: mode {} level {} did not load\n", first.mode,
+                                     first.level);
+            return 1;
+        }
+    }
     const auto wall0 = std::chrono::steady_clock::now();
     SoakRun run = soakLevel(options, soak, soak.twice);
     const double wall =

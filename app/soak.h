@@ -22,6 +22,9 @@ struct SoakOptions {
     // determinism tests); Free roam by default.
     int mode = 3;
     int level = 0;
+    // --after M L: first play mode M level L for the same time in a world of its own, which
+    // must leave nothing behind that changes the run after it.
+    std::vector<int> after;
 };
 
 // What one run saw.

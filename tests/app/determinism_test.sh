@@ -2,7 +2,7 @@
 # The same seed and the same inputs play the same game in two processes, byte for byte: the
 # soak's trace (every log line and every object's place once a game second, stamped with game
 # time) in Free roam and in the levels with the most going on (gunmen, a bounty, a race, a
-# Simulation ride), and the autoplay's lines. Other seeds must change the trace (one of a few:
+# Simulation ride), also after another level in the same process, and the autoplay's lines. Other seeds must change the trace (one of a few:
 # Free roam draws only a few small picks, which two seeds may share), or the trace is not
 # seeing the game.
 # Called as: determinism_test.sh <tallowreach> <content folder>
@@ -33,6 +33,23 @@ for row in "${rows[@]}"; do
     if ! cmp -s "$dir/first-$1-$2.txt" "$dir/second-$1-$2.txt"; then
         echo "two processes with seed 12345 played mode $1 level $2 differently:"
         diff "$dir/first-$1-$2.txt" "$dir/second-$1-$2.txt" | head -5
+        failed=1
+    fi
+done
+
+# Two worlds one after another in one process: a level played first leaves nothing behind that
+# changes the next. row: the level played first (mode level), then the level traced.
+after_rows=("2 5|3 0" "4 4|3 0" "3 0|2 5" "1 7|5 4" "5 4|4 4")
+for row in "${after_rows[@]}"; do
+    first=${row%|*}
+    set -- ${row#*|}
+    out="$dir/after-$1-$2.txt"
+    # shellcheck disable=SC2086
+    "$app" soak --seconds 60 --seed 12345 --trace "$out" --mode "$1" --level "$2" \
+        --after $first --content "$content" >"$out.out" 2>&1
+    if ! cmp -s "$dir/first-$1-$2.txt" "$out"; then
+        echo "mode $1 level $2 played after mode/level $first differs from a fresh process:"
+        diff "$dir/first-$1-$2.txt" "$out" | head -5
         failed=1
     fi
 done
