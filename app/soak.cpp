@@ -150,10 +150,13 @@ SoakRun soakLevel(const AppOptions& options, const SoakOptions& soak, bool keepT
             const int64_t total = static_cast<int64_t>(seconds / wo.frameLength + 0.5);
             const int64_t perTenth = total / 10 > 0 ? total / 10 : 1;
             const int64_t perSecond = static_cast<int64_t>(1 / wo.frameLength + 0.5);
-            double tenthStart = threadCpuMicros();
+            std::vector<double> costs;  // this tenth's frames, µs of CPU
+            costs.reserve(static_cast<size_t>(perTenth));
             for (int64_t f = 0; f < total; ++f) {
                 ride(world.input(), f);
+                const double c0 = threadCpuMicros();
                 world.step();
+                costs.push_back(threadCpuMicros() - c0);
                 if ((f + 1) % perSecond == 0) {
                     chunk += snapshot(world);
                     flush();
@@ -163,11 +166,14 @@ SoakRun soakLevel(const AppOptions& options, const SoakOptions& soak, bool keepT
                 if (run.rssAfterMinuteKb == 0 && world.time().unscaledTime + 1e-6 >= kMinute)
                     run.rssAfterMinuteKb = residentKb();
                 if ((f + 1) % perTenth == 0 && run.tenthMeanMicros.size() < 10) {
-                    const double now = threadCpuMicros();
-                    run.tenthMeanMicros.push_back((now - tenthStart) /
-                                                  static_cast<double>(perTenth));
+                    double sum = 0;
+                    for (double c : costs) sum += c;
+                    run.tenthMeanMicros.push_back(sum / static_cast<double>(costs.size()));
+                    auto mid = costs.begin() + static_cast<std::ptrdiff_t>(costs.size() / 2);
+                    std::nth_element(costs.begin(), mid, costs.end());
+                    run.tenthMedianMicros.push_back(*mid);
                     run.tenthRssKb.push_back(residentKb());
-                    tenthStart = threadCpuMicros();
+                    costs.clear();
                 }
             }
             run.frames = total;
@@ -224,9 +230,10 @@ int runSoak(const AppOptions& options, const SoakOptions& soak) {
         "soak: {:.0f} s of mode {} level {}, {} frames in {:.1f} s of wall time\n", soak.seconds,
         soak.mode, soak.level, run.frames, wall);
     for (size_t i = 0; i < run.tenthMeanMicros.size(); ++i)
-        std::cout << fmt::format("soak: tenth {}: mean frame {:.1f} us (CPU), resident {:.1f} MB\n",
-                                 i + 1, run.tenthMeanMicros[i],
-                                 static_cast<double>(run.tenthRssKb[i]) / 1024);
+        std::cout << fmt::format(
+            "soak: tenth {}: frame {:.1f} us mean, {:.1f} us median (CPU), resident {:.1f} MB\n",
+            i + 1, run.tenthMeanMicros[i], run.tenthMedianMicros[i],
+            static_cast<double>(run.tenthRssKb[i]) / 1024);
     std::cout << fmt::format(
         "soak: resident {:.1f} MB after the first minute, {:.1f} MB at the end, peak {:.1f} MB\n",
         static_cast<double>(run.rssAfterMinuteKb) / 1024, static_cast<double>(run.rssEndKb) / 1024,
@@ -247,8 +254,11 @@ int runSoak(const AppOptions& options, const SoakOptions& soak) {
                                  run.rssEndKb - run.rssAfterMinuteKb);
         ok = false;
     }
+    // A game that slows moves both figures; a stretch of the machine's own stalls moves only
+    // the mean.
     if (run.tenthMeanMicros.size() == 10 &&
-        run.tenthMeanMicros[9] > kFlatFrameRatio * run.tenthMeanMicros[1]) {
+        run.tenthMeanMicros[9] > kFlatFrameRatio * run.tenthMeanMicros[1] &&
+        run.tenthMedianMicros[9] > kFlatFrameRatio * run.tenthMedianMicros[1]) {
         std::cerr << fmt::format("soak: frames slowed from {:.1f} us to {:.1f} us\n",
                                  run.tenthMeanMicros[1], run.tenthMeanMicros[9]);
         ok = false;

@@ -35,9 +35,10 @@ struct SoakRun {
     bool traceUnwritten = false;  // --trace named a file that could not be written
     size_t errors = 0;            // error lines the game logged
     size_t warnings = 0;          // warning lines
-    // Mean cost of a frame in each tenth of the run, µs of the game thread's CPU time (the
-    // trace and memory samples of the tenth included).
+    // Mean and median cost of a frame in each tenth of the run, µs of the game thread's CPU
+    // time (a wall clock would charge the game for the other programs on the machine).
     std::vector<double> tenthMeanMicros;
+    std::vector<double> tenthMedianMicros;
     // Resident set at the end of each tenth, and once the first minute of game time is over, KB.
     std::vector<long> tenthRssKb;
     long rssAfterMinuteKb = 0;
