@@ -139,7 +139,9 @@ SoakRun soakLevel(const AppOptions& options, const SoakOptions& soak, bool keepT
                               : l.level == LogLevel::Warning ? "warning"
                                                              : "info";
             chunk += fmt::format("t={:.3f} {}: {}\n", world.time().time, tag, l.text);
-            if (l.level == LogLevel::Error) ++run.errors;
+            // The first few errors are said at once too: they are why the run fails.
+            if (l.level == LogLevel::Error && ++run.errors <= 10)
+                std::cerr << fmt::format("soak: t={:.3f} error: {}\n", world.time().time, l.text);
             if (l.level == LogLevel::Warning) ++run.warnings;
         });
         ContentLibrary content(world, findContentRoot(options.contentDir));
@@ -246,7 +248,7 @@ int runSoak(const AppOptions& options, const SoakOptions& soak) {
         ok = false;
     }
     if (run.errors > 0) {
-        std::cerr << "soak: the game logged error lines (see the trace)\n";
+        std::cerr << fmt::format("soak: the game logged {} error lines\n", run.errors);
         ok = false;
     }
     if (run.rssEndKb > run.rssAfterMinuteKb + kRssSlackKb) {
