@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 
 #include "platform/kernel/world.h"
@@ -58,6 +59,10 @@ struct Case {
     Where where;
     ProfileSlot slot;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << profileSlotName(c.slot);
+}
 
 class FrameProfileSlots : public ::testing::TestWithParam<Case> {};
 
