@@ -29,12 +29,52 @@ namespace tr::app {
 
 namespace {
 
+// The game thread's own CPU time: a frame's cost without the time other programs on the
+// machine took the core away, which would read as the game slowing down.
+double threadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 // Memory may settle a little after the first minute (a container doubling once); more than
 // this is growth.
 constexpr long kRssSlackKb = 2048;
 // The last tenth's mean frame may cost at most this much more than the second tenth's.
 constexpr double kFlatFrameRatio = 1.5;
 constexpr double kMinute = 60;
+// Frame costs are counted in bins of 0.05 µs up to 1 ms (a longer frame counts as 1 ms).
+constexpr double kCostBinMicros = 0.05;
+constexpr size_t kCostBins = 20000;
+
+// A fixed piece of work timed beside every frame, so that a machine that slows down (another
+// program on the core's sibling, a lower clock) is told from a game that does: sums over a
+// buffer the size of a frame's working set, a few µs.
+class Yardstick {
+  public:
+    Yardstick() : data_(16 * 1024, 1) {}
+    double micros() {
+        const double c0 = threadCpuMicros();
+        uint64_t sum = 0;
+        for (size_t i = 0; i < data_.size(); i += 3) sum += data_[i] * (sum | 1);
+        sink_ = sum;
+        return threadCpuMicros() - c0;
+    }
+
+  private:
+    std::vector<uint32_t> data_;
+    volatile uint64_t sink_ = 0;
+};
+
+// The median of `n` frames counted in `bins`, µs (the middle of its bin).
+double medianMicros(const std::vector<uint32_t>& bins, int64_t n) {
+    int64_t seen = 0;
+    for (size_t i = 0; i < bins.size(); ++i) {
+        seen += bins[i];
+        if (2 * seen > n) return (static_cast<double>(i) + 0.5) * kCostBinMicros;
+    }
+    return static_cast<double>(bins.size()) * kCostBinMicros;
+}
 
 long residentKb() {
     long pages = 0, resident = 0;
@@ -43,14 +83,6 @@ long residentKb() {
         std::fclose(f);
     }
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// The game thread's own CPU time: a frame's cost without the time other programs on the
-// machine took the core away, which would read as the game slowing down.
-double threadCpuMicros() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
 long peakRssKb() {
@@ -152,13 +184,19 @@ SoakRun soakLevel(const AppOptions& options, const SoakOptions& soak, bool keepT
             const int64_t total = static_cast<int64_t>(seconds / wo.frameLength + 0.5);
             const int64_t perTenth = total / 10 > 0 ? total / 10 : 1;
             const int64_t perSecond = static_cast<int64_t>(1 / wo.frameLength + 0.5);
-            std::vector<double> costs;  // this tenth's frames, µs of CPU
-            costs.reserve(static_cast<size_t>(perTenth));
+            // This tenth's frames, µs of CPU, as a histogram of fixed size (filled with zeros
+            // now, so its pages are in the resident set before the first minute's sample).
+            std::vector<uint32_t> costs(kCostBins, 0);
+            double costSum = 0, yardSum = 0;
+            Yardstick yardstick;
             for (int64_t f = 0; f < total; ++f) {
                 ride(world.input(), f);
                 const double c0 = threadCpuMicros();
                 world.step();
-                costs.push_back(threadCpuMicros() - c0);
+                const double cost = threadCpuMicros() - c0;
+                costSum += cost;
+                yardSum += yardstick.micros();
+                ++costs[std::min(static_cast<size_t>(cost / kCostBinMicros), kCostBins - 1)];
                 if ((f + 1) % perSecond == 0) {
                     chunk += snapshot(world);
                     flush();
@@ -168,22 +206,20 @@ SoakRun soakLevel(const AppOptions& options, const SoakOptions& soak, bool keepT
                 if (run.rssAfterMinuteKb == 0 && world.time().unscaledTime + 1e-6 >= kMinute)
                     run.rssAfterMinuteKb = residentKb();
                 if ((f + 1) % perTenth == 0 && run.tenthMeanMicros.size() < 10) {
-                    double sum = 0;
-                    for (double c : costs) sum += c;
-                    run.tenthMeanMicros.push_back(sum / static_cast<double>(costs.size()));
-                    auto mid = costs.begin() + static_cast<std::ptrdiff_t>(costs.size() / 2);
-                    std::nth_element(costs.begin(), mid, costs.end());
-                    run.tenthMedianMicros.push_back(*mid);
+                    run.tenthMeanMicros.push_back(costSum / static_cast<double>(perTenth));
+                    run.tenthMedianMicros.push_back(medianMicros(costs, perTenth));
+                    run.tenthYardstick.push_back(costSum / yardSum);
                     run.tenthRssKb.push_back(residentKb());
-                    costs.clear();
+                    std::fill(costs.begin(), costs.end(), 0);
+                    costSum = yardSum = 0;
                 }
             }
             run.frames = total;
+            run.rssEndKb = residentKb();  // before the soak's own buffers go
         }
         flush();
         run.traceDigest = whole.h;
         run.traceUnwritten = !soak.tracePath.empty() && !file.flush();
-        run.rssEndKb = residentKb();
         if (run.rssAfterMinuteKb == 0) run.rssAfterMinuteKb = run.rssEndKb;
         log.setEcho(nullptr);
     }
@@ -233,8 +269,9 @@ int runSoak(const AppOptions& options, const SoakOptions& soak) {
         soak.mode, soak.level, run.frames, wall);
     for (size_t i = 0; i < run.tenthMeanMicros.size(); ++i)
         std::cout << fmt::format(
-            "soak: tenth {}: frame {:.1f} us mean, {:.1f} us median (CPU), resident {:.1f} MB\n",
-            i + 1, run.tenthMeanMicros[i], run.tenthMedianMicros[i],
+            "soak: tenth {}: frame {:.1f} us mean, {:.1f} us median (CPU), {:.2f} yardsticks, "
+            "resident {:.1f} MB\n",
+            i + 1, run.tenthMeanMicros[i], run.tenthMedianMicros[i], run.tenthYardstick[i],
             static_cast<double>(run.tenthRssKb[i]) / 1024);
     std::cout << fmt::format(
         "soak: resident {:.1f} MB after the first minute, {:.1f} MB at the end, peak {:.1f} MB\n",
@@ -256,11 +293,12 @@ int runSoak(const AppOptions& options, const SoakOptions& soak) {
                                  run.rssEndKb - run.rssAfterMinuteKb);
         ok = false;
     }
-    // A game that slows moves both figures; a stretch of the machine's own stalls moves only
-    // the mean.
+    // A game that slows moves every figure; a stretch of the machine's own stalls moves only
+    // the mean, and a machine that slows as a whole moves the yardstick as much as the frame.
     if (run.tenthMeanMicros.size() == 10 &&
         run.tenthMeanMicros[9] > kFlatFrameRatio * run.tenthMeanMicros[1] &&
-        run.tenthMedianMicros[9] > kFlatFrameRatio * run.tenthMedianMicros[1]) {
+        run.tenthMedianMicros[9] > kFlatFrameRatio * run.tenthMedianMicros[1] &&
+        run.tenthYardstick[9] > kFlatFrameRatio * run.tenthYardstick[1]) {
         std::cerr << fmt::format("soak: frames slowed from {:.1f} us to {:.1f} us\n",
                                  run.tenthMeanMicros[1], run.tenthMeanMicros[9]);
         ok = false;

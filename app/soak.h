@@ -39,6 +39,8 @@ struct SoakRun {
     // time (a wall clock would charge the game for the other programs on the machine).
     std::vector<double> tenthMeanMicros;
     std::vector<double> tenthMedianMicros;
+    // The mean frame in each tenth over the mean of a fixed piece of work timed beside it.
+    std::vector<double> tenthYardstick;
     // Resident set at the end of each tenth, and once the first minute of game time is over, KB.
     std::vector<long> tenthRssKb;
     long rssAfterMinuteKb = 0;
