@@ -163,11 +163,11 @@ void BM_SceneLoad(benchmark::State& state) {
     state.counters["goal_ms"] = kLoadGoalMillis;
     state.counters["ratio"] = perLoad / kLoadGoalMillis;
 }
-// Free roam, the first Simulation level, and the busiest level by BM_LevelFrame.
+// Free roam, the first Simulation level, and the busiest level by BM_LevelFrame (Shooting 7).
 BENCHMARK(BM_SceneLoad)
     ->Args({3, 0})
     ->Args({1, 0})
-    ->Args({4, 5})
+    ->Args({2, 6})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
