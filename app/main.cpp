@@ -7,6 +7,8 @@
 //   tallowreach console [FILE]   console commands from FILE or the terminal
 //   tallowreach run FILE...      scenario files; exit status 1 at the first failure
 //   tallowreach --version        the version of this build
+//   tallowreach soak --seconds S [--trace FILE] [--twice] [--mode M --level L]
+//                                Free roam (or a level) headless: steady or not
 //   tallowreach check            checks the content; exit status 2 when a file is broken
 //   --qa-keys / --no-qa-keys     the testers' keys (L, D); on by default only in console and run
 //   --device-memory MB           the device's memory, for trying the device tiers
@@ -19,6 +21,7 @@
 #include "autoplay.h"
 #include "game_session.h"
 #include "platform/sdk/device_info.h"
+#include "soak.h"
 #include "window/window_front_end.h"
 
 int main(int argc, char** argv) {
@@ -68,6 +71,19 @@ int main(int argc, char** argv) {
     CLI::App* autoplay = cli.add_subcommand("autoplay", "a headless playthrough, splash to level");
     autoplay->add_option("--save", savePath, "keep the playthrough's store in this new file");
 
+    tr::app::SoakOptions soakOptions;
+    CLI::App* soak =
+        cli.add_subcommand("soak", "Free roam headless for a while: memory, errors, frame cost");
+    soak->add_option("--seconds", soakOptions.seconds, "game seconds to play")
+        ->check(CLI::Range(1.0, 1e6));
+    soak->add_option("--trace", soakOptions.tracePath, "write the run's trace to this file");
+    soak->add_flag("--twice", soakOptions.twice, "play a second world and compare the traces");
+    soak->add_option("--mode", soakOptions.mode, "the mode (default 3, Free roam)");
+    soak->add_option("--level", soakOptions.level, "the level within the mode (from 0)");
+    soak->add_option("--after", soakOptions.after,
+                     "MODE LEVEL: play that level first, in a world of its own")
+        ->expected(2);
+
     CLI::App* check = cli.add_subcommand("check", "check every scene and template of the content");
 
     cli.require_subcommand(0, 1);
@@ -79,6 +95,7 @@ int main(int argc, char** argv) {
     if (console->parsed()) return tr::app::runConsole(options, consoleFile);
     if (run->parsed()) return tr::app::runScenarios(options, scenarios);
     if (autoplay->parsed()) return tr::app::runAutoplay(options, savePath);
+    if (soak->parsed()) return tr::app::runSoak(options, soakOptions);
     // No command: the window where there is a display, the headless autoplay where there is none.
     if (options.window || tr::app::displayAvailable()) {
         int status = tr::app::runGame(options);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <unordered_set>
 
 #include "platform/animator.h"
@@ -14,6 +15,95 @@ namespace {
 // Due times are compared with a little slack so that a call due at 2.0 s fires in the frame
 // whose accumulated time reads 1.9999999.
 constexpr double kTimeSlack = 1e-7;
+}  // namespace
+
+const char* profileSlotName(ProfileSlot s) {
+    switch (s) {
+        case ProfileSlot::Starts:
+            return "starts";
+        case ProfileSlot::FixedUpdate:
+            return "fixed update";
+        case ProfileSlot::PhysicsSystems:
+            return "physics systems";
+        case ProfileSlot::Update:
+            return "update";
+        case ProfileSlot::FrameSystems:
+            return "frame systems";
+        case ProfileSlot::DelayedCalls:
+            return "delayed calls";
+        case ProfileSlot::Routines:
+            return "routines";
+        case ProfileSlot::Animation:
+            return "animation";
+        case ProfileSlot::LateUpdate:
+            return "late update";
+        case ProfileSlot::Gui:
+            return "gui";
+        case ProfileSlot::EndOfFrame:
+            return "end of frame";
+        case ProfileSlot::Count:
+            break;
+    }
+    return "?";
+}
+
+double FrameProfile::total() const {
+    double t = 0;
+    for (double s : slots) t += s;
+    return t;
+}
+
+double FrameProfile::system(const WorldSystem* s) const {
+    for (const auto& [sys, seconds] : systems)
+        if (sys == s) return seconds;
+    return 0;
+}
+
+void World::setProfiling(bool on) {
+    profile_ = on ? std::make_unique<FrameProfile>() : nullptr;
+}
+
+namespace {
+
+// The profile's stopwatch for one frame: every lap charges the time since the last one to a
+// slot. With no profile it reads no clock.
+class FrameLaps {
+    using Clock = std::chrono::steady_clock;
+
+  public:
+    explicit FrameLaps(FrameProfile* p) : p_(p) {
+        if (p_) mark_ = Clock::now();
+    }
+    bool on() const { return p_ != nullptr; }
+    void lap(ProfileSlot s) {
+        if (!p_) return;
+        const auto now = Clock::now();
+        (*p_)[s] += std::chrono::duration<double>(now - mark_).count();
+        mark_ = now;
+    }
+    // Runs one system's call, charged to that system too.
+    template <class F>
+    void system(WorldSystem* sys, F&& call) {
+        if (!p_) {
+            call();
+            return;
+        }
+        const auto t0 = Clock::now();
+        call();
+        const double dt = std::chrono::duration<double>(Clock::now() - t0).count();
+        for (auto& [s, seconds] : p_->systems)
+            if (s == sys) {
+                seconds += dt;
+                return;
+            }
+        p_->systems.emplace_back(sys, dt);
+    }
+
+  private:
+    FrameProfile* p_;
+    Clock::time_point mark_{};
+};
+
 }  // namespace
 
 const char* phaseName(FramePhase p) {
@@ -94,6 +184,7 @@ void World::forEachRunnable(F&& fn) {
 }
 
 void World::step(double unscaledSeconds) {
+    FrameLaps laps(profile_.get());
     ++time_.frameCount;
     const double unscaled = unscaledSeconds < 0 ? 0 : unscaledSeconds;
     time_.unscaledDeltaTime = static_cast<float>(unscaled);
@@ -106,6 +197,7 @@ void World::step(double unscaledSeconds) {
 
     phase_ = FramePhase::Start;
     runStarts();
+    laps.lap(ProfileSlot::Starts);
 
     phase_ = FramePhase::Physics;
     fixedAccumulator_ += scaled;
@@ -115,24 +207,36 @@ void World::step(double unscaledSeconds) {
         time_.fixedTime += time_.fixedDeltaTime;
         time_.deltaTime = time_.fixedDeltaTime;  // inside a physics step, frame time is the step
         forEachRunnable([](Component& c) { c.onFixedUpdate(); });
-        for (size_t i = 0; i < systemOrder_.size(); ++i)
-            systemOrder_[i]->physicsStep(time_.fixedDeltaTime);
+        laps.lap(ProfileSlot::FixedUpdate);
+        for (size_t i = 0; i < systemOrder_.size(); ++i) {
+            WorldSystem* sys = systemOrder_[i];
+            laps.system(sys, [&] { sys->physicsStep(time_.fixedDeltaTime); });
+        }
+        laps.lap(ProfileSlot::PhysicsSystems);
     }
     time_.deltaTime = frameDelta;
 
     phase_ = FramePhase::Start;
     runStarts();
+    laps.lap(ProfileSlot::Starts);
 
     phase_ = FramePhase::Update;
     forEachRunnable([](Component& c) { c.onUpdate(); });
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->frameStep(time_.deltaTime);
+    laps.lap(ProfileSlot::Update);
+    for (size_t i = 0; i < systemOrder_.size(); ++i) {
+        WorldSystem* sys = systemOrder_[i];
+        laps.system(sys, [&] { sys->frameStep(time_.deltaTime); });
+    }
+    laps.lap(ProfileSlot::FrameSystems);
 
     phase_ = FramePhase::DelayedCalls;
     invokes_.run(time_.time + kTimeSlack);
+    laps.lap(ProfileSlot::DelayedCalls);
 
     phase_ = FramePhase::Routines;
     routines_.run(time_.frameCount, time_.time + kTimeSlack,
                   time_.realtimeSinceStartup + kTimeSlack);
+    laps.lap(ProfileSlot::Routines);
 
     phase_ = FramePhase::Animation;
     if (animators_ > 0)
@@ -140,16 +244,24 @@ void World::step(double unscaledSeconds) {
             Animator* a = c.object().animator();
             if (a && a->enabled()) c.onAnimatorUpdate();
         });
+    laps.lap(ProfileSlot::Animation);
 
     phase_ = FramePhase::LateUpdate;
     forEachRunnable([](Component& c) { c.onLateUpdate(); });
+    laps.lap(ProfileSlot::LateUpdate);
 
     phase_ = FramePhase::Gui;
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->beforeGui();
+    for (size_t i = 0; i < systemOrder_.size(); ++i) {
+        WorldSystem* sys = systemOrder_[i];
+        laps.system(sys, [&] { sys->beforeGui(); });
+    }
     forEachRunnable([](Component& c) { c.onGui(); });
+    laps.lap(ProfileSlot::Gui);
 
     phase_ = FramePhase::EndOfFrame;
     endOfFrame();
+    laps.lap(ProfileSlot::EndOfFrame);
+    if (laps.on()) ++profile_->frames;
     phase_ = FramePhase::Idle;
 }
 

@@ -13,6 +13,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,6 +74,37 @@ enum class FramePhase : uint8_t {
 };
 const char* phaseName(FramePhase p);
 
+// Where a frame's wall time went, part by part (FrameProfile::slots). Systems' own calls are
+// also timed one by one, so a benchmark can tell physics from navigation.
+enum class ProfileSlot : uint8_t {
+    Starts,          // before-first-frame calls, both points
+    FixedUpdate,     // per-physics-step calls
+    PhysicsSystems,  // systems' physics step (simulation, trigger and collision callbacks)
+    Update,          // per-frame calls
+    FrameSystems,    // systems' frame step (navigation agents, tweens)
+    DelayedCalls,
+    Routines,
+    Animation,
+    LateUpdate,
+    Gui,         // systems' before-GUI, then the GUI calls
+    EndOfFrame,  // destroys, a scene replaced, input edges cleared
+    Count,
+};
+const char* profileSlotName(ProfileSlot s);
+
+struct FrameProfile {
+    std::array<double, static_cast<size_t>(ProfileSlot::Count)> slots{};  // seconds
+    // Each system's physics step, frame step and before-GUI together, seconds.
+    std::vector<std::pair<const WorldSystem*, double>> systems;
+    int64_t frames = 0;
+
+    double& operator[](ProfileSlot s) { return slots[static_cast<size_t>(s)]; }
+    double operator[](ProfileSlot s) const { return slots[static_cast<size_t>(s)]; }
+    double total() const;
+    // The time of one system (0 for one the world never ran).
+    double system(const WorldSystem* s) const;
+};
+
 struct WorldOptions {
     double frameLength = 1.0 / 60.0;  // seconds; ignored with a real clock
     bool realClock = false;
@@ -108,6 +141,10 @@ class World {
     void runSeconds(double seconds);
     // The phase being run; Idle between frames.
     FramePhase phase() const { return phase_; }
+    // Timing of the frame's parts, for benchmarks (switched between frames). Off, a frame pays one
+    // test of a null pointer per part; turning it on (again) starts from zero.
+    void setProfiling(bool on);
+    const FrameProfile* profile() const { return profile_.get(); }
 
     // --- objects ---
     // Creates an empty active object at once (its creation callbacks run before this returns).
@@ -277,6 +314,7 @@ class World {
     std::function<std::shared_ptr<Template>(std::string_view)> templateLoader_;
     std::unordered_map<std::type_index, std::unique_ptr<WorldSystem>> systems_;
     std::vector<WorldSystem*> systemOrder_;
+    std::unique_ptr<FrameProfile> profile_;
 };
 
 }  // namespace tr
