@@ -12,10 +12,12 @@
 #include "level/level_manager.h"
 #include "level/message_syatem.h"
 #include "menus/autoplay/key_rider.h"
+#include "menus/autoplay/level_bots.h"
 #include "menus/char_sel_cam_controller.h"
 #include "menus/loadlevel1.h"
 #include "menus/menu.h"
 #include "menus/mode_and_level_controller.h"
+#include "platform/console/console.h"
 #include "platform/input.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/world.h"
@@ -93,6 +95,20 @@ bool Playthrough::run() {
     return true;
 }
 
+bool Playthrough::runLevel(const std::string& mode, int level) {
+    if (!world_.scenes().loadNow("Splash")) return fail("show the splash", "it did not load");
+    watchStore();
+    watch();
+    if (!toMainMenu()) return false;
+    if (!tap("/Canvas/PlayButton", "Play")) return false;
+    if (!throughShowroom()) return false;
+    if (!chooseLevel(mode, level - 1)) return false;
+    if (!playLevel(mode, level)) return false;
+    if (!backToMainMenu()) return false;
+    out_ << fmt::format("autoplay: every step happened ({} steps)\n", steps_);
+    return true;
+}
+
 bool Playthrough::toMainMenu() {
     look(1.0);
     if (!tap("/Canvas/StartButton", "Tap to start")) return false;
@@ -144,7 +160,7 @@ bool Playthrough::chooseLevel(const std::string& mode, int levelButton) {
     return waitFor("the level loads", [&] { return world_.scenes().activeName() == "GamePlay"; });
 }
 
-bool Playthrough::playLevel(const std::string& mode) {
+bool Playthrough::playLevel(const std::string& mode, int levelNumber) {
     const std::string what = "the " + mode + " level";
     if (!waitFor(what + " is built",
                  [] { return GameController::instance && LevelManager::instance; }))
@@ -154,6 +170,9 @@ bool Playthrough::playLevel(const std::string& mode) {
     if (gc->runRefused()) return fail("play " + what, "the game refused to build the run");
     note("level", fmt::format("{} level {} starts", mode,
                               static_cast<int64_t>(Constants::CurrentLevel) + 1));
+    // A level with a routine is played by it from its first frame (its intro included).
+    if (const LevelBot* bot = findLevelBot(mode, levelNumber))
+        return playRoutine(fmt::format("{} level {}", mode, levelNumber), routineLines(*bot));
 
     // The intro: a player taps Skip when there is one; some levels end it by themselves.
     if (SceneObject* intro = level->TimeLine.get(); intro && intro->activeInHierarchy()) {
@@ -196,6 +215,33 @@ bool Playthrough::playLevel(const std::string& mode) {
         return false;
     if (world_.find("LevelFailedMenu"))
         return fail("clear " + what, "the level failed (\"" + message_ + "\")");
+    return true;
+}
+
+bool Playthrough::playRoutine(const std::string& what, const std::vector<std::string>& lines) {
+    Console hands(world_, nullptr);  // no store: a routine gives input and nothing else
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string step = fmt::format("{}, line {} ({})", what, i + 1, lines[i]);
+        std::string why;
+        if (!isInputLine(lines[i], why)) return fail(step, why);
+        if (lines[i].rfind("tap ", 0) == 0) {
+            const std::string path = lines[i].substr(4);
+            if (!tap(path, path)) return false;
+            continue;
+        }
+        const CommandResult r = hands.execute(lines[i]);
+        watch();
+        if (!r.ok()) return fail(step, r.message);
+        ++steps_;
+        if (world_.find("LevelFailedMenu"))
+            return fail(step, "the level failed (\"" + message_ + "\")");
+    }
+    if (!waitFor(
+            "the level-cleared menu shows", [&] { return levelOver(); }, levelStepLimit))
+        return false;
+    if (world_.find("LevelFailedMenu"))
+        return fail("clear " + what, "the level failed (\"" + message_ + "\")");
+    note("level", what + " cleared");
     return true;
 }
 

@@ -36,6 +36,9 @@ class Playthrough {
 
     // Runs the whole flow; true when every step happened.
     bool run();
+    // Plays level `level` (from 1) of `mode` from the splash: through the menus to it, won the
+    // way its bot wins it (level_bots.h), and back to the main menu. The level must be open.
+    bool runLevel(const std::string& mode, int level);
     // The step that did not happen (empty after a run that passed).
     const std::string& failedStep() const { return failed_; }
     int stepsDone() const { return steps_; }
@@ -50,7 +53,8 @@ class Playthrough {
     bool toMainMenu();
     bool throughShowroom();
     bool chooseLevel(const std::string& mode, int levelButton);
-    bool playLevel(const std::string& mode);
+    bool playLevel(const std::string& mode, int level = 1);
+    bool playRoutine(const std::string& what, const std::vector<std::string>& lines);
     bool backToMainMenu();
     bool playTutorial();
     bool levelOver() const;
