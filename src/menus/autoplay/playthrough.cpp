@@ -4,12 +4,16 @@
 
 #include <glm/glm.hpp>
 
+#include <set>
+
+#include "ai/follower_catch.h"
 #include "core/constants.h"
 #include "core/player_prefs_manager.h"
 #include "level/check_point.h"
 #include "level/death_zone.h"
 #include "level/game_controller.h"
 #include "level/level_manager.h"
+#include "level/level_starter.h"
 #include "level/message_syatem.h"
 #include "menus/autoplay/key_rider.h"
 #include "menus/autoplay/level_bots.h"
@@ -24,6 +28,7 @@
 #include "platform/navigation/navigation.h"
 #include "platform/packages/horse_controller.h"
 #include "platform/packages/rider_controller.h"
+#include "platform/packages/timeline.h"
 #include "platform/physics/collider.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui.h"
@@ -201,7 +206,10 @@ bool Playthrough::playLevel(const std::string& mode, int levelNumber) {
         return false;
 
     auto* gates = world_.findObjectOfType<CheckPointController>();
-    if (!gates) return fail("ride " + what, "it has no checkpoints to ride through");
+    // A level that starts at a volume to ride into, or sends the rider on errands without a
+    // list, is ridden by what it shows.
+    if (!gates || world_.findObjectOfType<LevelStarter>())
+        return rideWhatIsShown(fmt::format("{} level {}", mode, levelNumber));
     // The list shrinks as the gates are ridden through.
     while (!gates->CheckPointList.empty() && !levelOver()) {
         Ref<SceneObject> gate = gates->CheckPointList.front();
@@ -210,11 +218,109 @@ bool Playthrough::playLevel(const std::string& mode, int levelNumber) {
         if (!rideTo(*gc->Horse, *gate, name)) return false;
         note("ride", "through " + name);
     }
+    // A level whose list is done but that goes on (a last errand after it) is ridden on.
+    if (mode != "Training" && levelNumber > 1 && !levelOver())
+        return rideWhatIsShown(fmt::format("{} level {}", mode, levelNumber));
     if (!waitFor(
             "the level-cleared menu shows", [&] { return levelOver(); }, levelStepLimit))
         return false;
     if (world_.find("LevelFailedMenu"))
         return fail("clear " + what, "the level failed (\"" + message_ + "\")");
+    return true;
+}
+
+bool Playthrough::rideWhatIsShown(const std::string& what) {
+    constexpr float kWaypointRadius = 3;
+    constexpr double kReplanSeconds = 0.5;  // a loose horse is looked for again this often
+    GameController* gc = GameController::instance.get();
+    SceneObject& horse = *gc->Horse;
+    auto* controller = horse.getComponent<HorseController>();
+    if (!controller) return fail("ride " + what, "the horse has no controller to ride it");
+    KeyRider keys(world_.input());
+    Ref<SceneObject> target;
+    std::string targetName;
+    std::vector<glm::vec3> path;
+    size_t next = 0;
+    double plannedAt = -1e9;
+    std::set<SceneObject*> skipped;  // each sequence's Skip is tapped once
+    auto skipShown = [&]() -> SceneObject* {
+        for (auto* seq : world_.findObjectsOfType<TimelinePlayer>())
+            if (SceneObject* skip = seq->object().findChild("Skip");
+                skip && skip->activeInHierarchy() && skip->getComponent<Button>() &&
+                !skipped.count(skip))
+                return skip;
+        return nullptr;
+    };
+    // What a player is sent to: the volume that starts the level, the next gate of a list,
+    // the nearest loose horse (its rope is the errand), else the nearest checkpoint not yet
+    // ridden into.
+    auto choose = [&]() -> SceneObject* {
+        const glm::vec3 here = horse.transform().position();
+        SceneObject* best = nullptr;
+        float bestDistance = 1e9f;
+        auto consider = [&](SceneObject& o) {
+            const float d = glm::length(o.transform().position() - here);
+            if (d < bestDistance) best = &o, bestDistance = d;
+        };
+        for (auto* starter : world_.findObjectsOfType<LevelStarter>())
+            if (starter->object().activeInHierarchy()) consider(starter->object());
+        if (best) return best;
+        // A list of gates is ridden in its order.
+        for (auto* list : world_.findObjectsOfType<CheckPointController>())
+            if (list->object().activeInHierarchy() && !list->CheckPointList.empty())
+                if (SceneObject* front = list->CheckPointList.front().get();
+                    front && front->activeInHierarchy())
+                    return front;
+        for (auto* loose : world_.findObjectsOfType<HorseThatFollows>())
+            if (loose->object().activeInHierarchy() && !loose->called && !loose->horseCatched)
+                consider(loose->object());
+        if (best) return best;
+        for (auto* gate : world_.findObjectsOfType<CheckPoint>())
+            if (gate->object().activeInHierarchy() && !gate->called) consider(gate->object());
+        return best;
+    };
+    const bool ok = waitFor(
+        "clear " + what,
+        [&] {
+            if (levelOver()) return true;
+            if (SceneObject* skip = skipShown()) {
+                keys.letGo();
+                look(1.0);
+                skipped.insert(skip);
+                if (skip->activeInHierarchy()) tapButton(skip, "Skip");
+                return false;
+            }
+            SceneObject* now = choose();
+            if (!now) {
+                keys.letGo();
+                return false;
+            }
+            const bool moved = now != target.get();
+            const double t = world_.time().realtimeSinceStartup;
+            if (moved || t - plannedAt > kReplanSeconds) {
+                if (moved && target) note("ride", "to " + targetName);
+                target = Ref<SceneObject>(now);
+                targetName = now->name();
+                path = routeTo(horse.transform().position(), now->transform().position());
+                next = 0;
+                plannedAt = t;
+            }
+            const glm::vec3 at = horse.transform().position();
+            while (next + 1 < path.size() &&
+                   glm::length(glm::vec2(path[next].x - at.x, path[next].z - at.z)) <
+                       kWaypointRadius)
+                ++next;
+            const bool last = next + 1 >= path.size();
+            keys.steer(*controller, last ? now->transform().position() : path[next],
+                       last ? 1.0f : kWaypointRadius);
+            return false;
+        },
+        2 * levelStepLimit);
+    keys.letGo();
+    if (!ok) return false;
+    if (world_.find("LevelFailedMenu"))
+        return fail("clear " + what, "the level failed (\"" + message_ + "\")");
+    note("level", what + " cleared");
     return true;
 }
 

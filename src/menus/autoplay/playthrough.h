@@ -54,6 +54,9 @@ class Playthrough {
     bool throughShowroom();
     bool chooseLevel(const std::string& mode, int levelButton);
     bool playLevel(const std::string& mode, int level = 1);
+    // Rides what a player is shown: a sequence's Skip, a loose horse to catch, the next
+    // checkpoint; until the level ends.
+    bool rideWhatIsShown(const std::string& what);
     bool playRoutine(const std::string& what, const std::vector<std::string>& lines);
     bool backToMainMenu();
     bool playTutorial();
