@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include <charconv>
 #include <set>
 
 #include "ai/follower_catch.h"
@@ -32,6 +33,7 @@
 #include "platform/physics/collider.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui.h"
+#include "racing/car.h"
 
 namespace tr::game {
 
@@ -205,6 +207,7 @@ bool Playthrough::playLevel(const std::string& mode, int levelNumber) {
             [&] { return horseControls && horseControls->playerInput; }, 3))
         return false;
 
+    if (mode == "Racing") return rideRace(fmt::format("{} level {}", mode, levelNumber));
     auto* gates = world_.findObjectOfType<CheckPointController>();
     // A level that starts at a volume to ride into, or sends the rider on errands without a
     // list, is ridden by what it shows.
@@ -226,6 +229,72 @@ bool Playthrough::playLevel(const std::string& mode, int levelNumber) {
         return false;
     if (world_.find("LevelFailedMenu"))
         return fail("clear " + what, "the level failed (\"" + message_ + "\")");
+    return true;
+}
+
+bool Playthrough::rideRace(const std::string& what) {
+    constexpr float kPostRadius = 3;  // near enough to a post's middle: its box has the horse
+    constexpr float kLead = 18;       // metres before a post the turn for the next one starts
+    constexpr float kMissed = 60;     // metres from a post not counted: it was missed
+    GameController* gc = GameController::instance.get();
+    SceneObject& horse = *gc->Horse;
+    auto* controller = horse.getComponent<HorseController>();
+    if (!controller) return fail("ride " + what, "the horse has no controller to ride it");
+    // The posts, by their numbers; 1 is the lap line, ridden last in each lap.
+    std::map<int, SceneObject*> posts;
+    for (SceneObject* post : world_.findAllWithTag("checkpoint")) {
+        int number = 0;
+        const std::string& name = post->name();
+        const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), number);
+        if (ec == std::errc() && end == name.data() + name.size()) posts[number] = post;
+    }
+    if (posts.size() < 2) return fail("ride " + what, "it has no numbered posts to ride round");
+    // The countdown: the horse stands until it ends.
+    if (gc->countDownPanel && !waitFor(
+                                  "the countdown of " + what + " ends",
+                                  [&] { return !gc->countDownPanel->activeInHierarchy(); }, 10))
+        return false;
+    KeyRider keys(world_.input());
+    keys.steerWithArrows();
+    // The start is short of the lap line (behind it, or on the closing straight): post 1 is
+    // ridden first, and after it every post in order.
+    auto post = posts.begin();
+    auto after = [&](std::map<int, SceneObject*>::iterator p) {
+        return ++p == posts.end() ? posts.begin() : p;
+    };
+    int postsRidden = 0;
+    const bool ok = waitFor(
+        "clear " + what,
+        [&] {
+            if (levelOver()) return true;
+            const Car* car = playerCar(horse, false);
+            if (car && car->currentWaypoint == post->first) {
+                ++postsRidden;
+                post = after(post);
+            }
+            const glm::vec3 here = horse.transform().position();
+            const glm::vec3 to = post->second->transform().position();
+            const float left = glm::length(glm::vec2(to.x - here.x, to.z - here.z));
+            // Near the post the turn for the next one starts, at a gallop; a post missed that
+            // way is gone back to at a pace that makes the turn.
+            if (left < kLead)
+                keys.gallopTowards(*controller, after(post)->second->transform().position());
+            else if (left > kMissed && postsRidden > 0)
+                keys.steer(*controller, to, kPostRadius);
+            else
+                keys.gallopTowards(*controller, to);
+            return false;
+        },
+        2 * levelStepLimit);
+    keys.letGo();
+    if (!ok) return false;
+    note("ride", fmt::format("{} posts ridden", postsRidden));
+    if (world_.find("LevelFailedMenu"))
+        return fail("clear " + what, "the level failed (\"" + message_ + "\")");
+    // The race is ridden to be won: any other place clears the level but not as meant.
+    if (message_.find("Ranked 1st") == std::string::npos)
+        return fail("win " + what, "the race ended \"" + message_ + "\"");
+    note("level", what + " cleared");
     return true;
 }
 

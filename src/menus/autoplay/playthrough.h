@@ -57,6 +57,8 @@ class Playthrough {
     // Rides what a player is shown: a sequence's Skip, a loose horse to catch, the next
     // checkpoint; until the level ends.
     bool rideWhatIsShown(const std::string& what);
+    // Rides the race's posts in order, lap after lap, until the level ends.
+    bool rideRace(const std::string& what);
     bool playRoutine(const std::string& what, const std::vector<std::string>& lines);
     bool backToMainMenu();
     bool playTutorial();
