@@ -86,7 +86,8 @@ class FreshStore {
 
 }  // namespace
 
-int runAutoplay(const AppOptions& options, const std::string& savePath, const std::string& level) {
+int runAutoplay(const AppOptions& options, const std::string& savePath, const std::string& level,
+                bool all) {
     std::optional<game::LevelSpec> spec;
     if (!level.empty()) {
         std::string why;
@@ -123,7 +124,9 @@ int runAutoplay(const AppOptions& options, const std::string& savePath, const st
                 spec->mode->mode, spec->level, raised);
     }
     game::Playthrough play(world, std::cout);
-    const bool ok = spec ? play.runLevel(spec->mode->mode, spec->level) : play.run();
+    const bool ok = all    ? play.runAll()
+                    : spec ? play.runLevel(spec->mode->mode, spec->level)
+                           : play.run();
     tr::log().setEchoToStderr(true);
     if (!ok) {
         // The last few problems the game logged, for whoever looks into the failure.

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <set>
 
+#include "ai/enemy_ai.h"
 #include "ai/follower_catch.h"
 #include "core/constants.h"
 #include "core/player_prefs_manager.h"
@@ -112,6 +113,27 @@ bool Playthrough::runLevel(const std::string& mode, int level) {
     if (!chooseLevel(mode, level - 1)) return false;
     if (!playLevel(mode, level)) return false;
     if (!backToMainMenu()) return false;
+    out_ << fmt::format("autoplay: every step happened ({} steps)\n", steps_);
+    return true;
+}
+
+bool Playthrough::runAll() {
+    if (!world_.scenes().loadNow("Splash")) return fail("show the splash", "it did not load");
+    watchStore();
+    watch();
+    if (!toMainMenu()) return false;
+    for (const ModeLevels& mode : modeLevels()) {
+        // Of the Training levels the tutorial is the one that opens the game; the others
+        // repeat its lessons.
+        const int levels = std::string_view(mode.mode) == "Training" ? 1 : mode.levels;
+        for (int level = 1; level <= levels; ++level) {
+            if (!tap("/Canvas/PlayButton", "Play")) return false;
+            if (!throughShowroom()) return false;
+            if (!chooseLevel(mode.mode, level - 1)) return false;
+            if (!playLevel(mode.mode, level)) return false;
+            if (!backToMainMenu()) return false;
+        }
+    }
     out_ << fmt::format("autoplay: every step happened ({} steps)\n", steps_);
     return true;
 }
@@ -230,6 +252,48 @@ bool Playthrough::playLevel(const std::string& mode, int levelNumber) {
     if (world_.find("LevelFailedMenu"))
         return fail("clear " + what, "the level failed (\"" + message_ + "\")");
     return true;
+}
+
+bool Playthrough::huntGunmen() {
+    constexpr float kShotRange = 26;  // metres: near enough to hit, beyond a gunman's own 15
+    GameController* gc = GameController::instance.get();
+    SceneObject& horse = *gc->Horse;
+    auto* controller = horse.getComponent<HorseController>();
+    if (!controller) return fail("hunt the gunmen", "the horse has no controller to ride it");
+    note("level", "gunmen left standing: riding up to them");
+    Console hands(world_, nullptr);
+    KeyRider keys(world_.input());
+    keys.steerWithArrows();
+    const bool ok = waitFor(
+        "shoot the gunmen left",
+        [&] {
+            if (levelOver()) return true;
+            const glm::vec3 here = horse.transform().position();
+            SceneObject* nearest = nullptr;
+            float best = 1e9f;
+            for (auto* enemy : world_.findObjectsOfType<EnemyAI>())
+                if (enemy->object().activeInHierarchy() && !enemy->isDead)
+                    if (const float d = glm::length(enemy->object().transform().position() - here);
+                        d < best)
+                        best = d, nearest = &enemy->object();
+            if (!nearest) return false;  // the clear is on its way
+            if (best > kShotRange) {
+                keys.steer(*controller, nearest->transform().position(), kShotRange - 4);
+                return false;
+            }
+            if (!keys.halt(*controller)) return false;
+            keys.letGo();
+            for (const char* line : {"press Tab", "frames 1", "press J", "frames 20", "press J",
+                                     "frames 20", "press J", "frames 20", "press J", "frames 20"}) {
+                hands.execute(line);
+                watch();
+                if (levelOver()) return true;
+            }
+            return false;
+        },
+        levelStepLimit);
+    keys.letGo();
+    return ok;
 }
 
 bool Playthrough::rideRace(const std::string& what) {
@@ -411,6 +475,10 @@ bool Playthrough::playRoutine(const std::string& what, const std::vector<std::st
         if (world_.find("LevelFailedMenu"))
             return fail(step, "the level failed (\"" + message_ + "\")");
     }
+    // A gunman who ran elsewhere than the routine expects is still about: ride within a
+    // shot of the nearest one (out of his own reach), halt, lock on and shoot, as a player
+    // would, until the level ends.
+    if (what.rfind("Shooting", 0) == 0 && !levelOver() && !huntGunmen()) return false;
     if (!waitFor(
             "the level-cleared menu shows", [&] { return levelOver(); }, levelStepLimit))
         return false;

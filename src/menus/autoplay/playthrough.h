@@ -39,6 +39,9 @@ class Playthrough {
     // Plays level `level` (from 1) of `mode` from the splash: through the menus to it, won the
     // way its bot wins it (level_bots.h), and back to the main menu. The level must be open.
     bool runLevel(const std::string& mode, int level);
+    // The whole game on a fresh store: the Training tutorial, then every level of every mode
+    // in the order they open, each from the main menu.
+    bool runAll();
     // The step that did not happen (empty after a run that passed).
     const std::string& failedStep() const { return failed_; }
     int stepsDone() const { return steps_; }
@@ -59,6 +62,8 @@ class Playthrough {
     bool rideWhatIsShown(const std::string& what);
     // Rides the race's posts in order, lap after lap, until the level ends.
     bool rideRace(const std::string& what);
+    // Rides up to the gunmen still standing and shoots them, nearest first.
+    bool huntGunmen();
     bool playRoutine(const std::string& what, const std::vector<std::string>& lines);
     bool backToMainMenu();
     bool playTutorial();
