@@ -134,8 +134,36 @@ bool Playthrough::runAll() {
             if (!backToMainMenu()) return false;
         }
     }
+    // With the cash won, the next cowboy and the next horse of the showroom.
+    if (!tap("/Canvas/PlayButton", "Play")) return false;
+    if (!buyNext("/Canvas/PlayerRelatedPanel", "cowboy", "Select")) return false;
+    if (!buyNext("/Canvas/HorseRelatedPanel", "horse", "Ride")) return false;
+    if (!waitFor("the mode menu shows", [&] {
+            return world_.scenes().activeName() == "LevelSelection" &&
+                   shownAt(world_, "/Canvas/ModesMenu");
+        }))
+        return false;
     out_ << fmt::format("autoplay: every step happened ({} steps)\n", steps_);
     return true;
+}
+
+bool Playthrough::buyNext(const std::string& page, const std::string& what,
+                          const std::string& select) {
+    if (!waitFor("the " + what + " page shows", [&] {
+            return world_.scenes().activeName() == "CharacterSelection" && shownAt(world_, page);
+        }))
+        return false;
+    if (!tap(page + "/NextButton", "Next")) return false;
+    if (!shownAt(world_, page + "/BuyButton"))
+        return fail("buy the next " + what, "it shows no Buy (owned already?)");
+    const int cash = PlayerPrefsManager::store().getInt("cash", 0);
+    if (!tap(page + "/BuyButton", "Buy")) return false;
+    if (!waitFor("the " + what + " is bought",
+                 [&] { return shownAt(world_, page + "/SelectButton"); }))
+        return false;
+    if (PlayerPrefsManager::store().getInt("cash", 0) >= cash)
+        return fail("pay for the " + what, "the cash did not go down");
+    return tap(page + "/SelectButton", select);
 }
 
 bool Playthrough::toMainMenu() {

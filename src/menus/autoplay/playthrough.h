@@ -55,6 +55,8 @@ class Playthrough {
     // --- the flow ---
     bool toMainMenu();
     bool throughShowroom();
+    // On the showroom's `page`, pages to the next `what`, buys it and taps `select`.
+    bool buyNext(const std::string& page, const std::string& what, const std::string& select);
     bool chooseLevel(const std::string& mode, int levelButton);
     bool playLevel(const std::string& mode, int level = 1);
     // Rides what a player is shown: a sequence's Skip, a loose horse to catch, the next
