@@ -325,6 +325,18 @@ bool Playthrough::huntGunmen() {
 }
 
 bool Playthrough::rideRace(const std::string& what) {
+    if (!rideCircuit(what, "checkpoint", [&] { return levelOver(); })) return false;
+    if (world_.find("LevelFailedMenu"))
+        return fail("clear " + what, "the level failed (\"" + message_ + "\")");
+    // The race is ridden to be won: any other place clears the level but not as meant.
+    if (message_.find("Ranked 1st") == std::string::npos)
+        return fail("win " + what, "the race ended \"" + message_ + "\"");
+    note("level", what + " cleared");
+    return true;
+}
+
+bool Playthrough::rideCircuit(const std::string& what, const std::string& tag,
+                              const std::function<bool()>& over) {
     constexpr float kPostRadius = 3;  // near enough to a post's middle: its box has the horse
     constexpr float kLead = 18;       // metres before a post the turn for the next one starts
     constexpr float kMissed = 60;     // metres from a post not counted: it was missed
@@ -333,13 +345,18 @@ bool Playthrough::rideRace(const std::string& what) {
     auto* controller = horse.getComponent<HorseController>();
     if (!controller) return fail("ride " + what, "the horse has no controller to ride it");
     // The posts, by their numbers; 1 is the lap line, ridden last in each lap.
-    std::map<int, SceneObject*> posts;
-    for (SceneObject* post : world_.findAllWithTag("checkpoint")) {
-        int number = 0;
-        const std::string& name = post->name();
-        const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), number);
-        if (ec == std::errc() && end == name.data() + name.size()) posts[number] = post;
-    }
+    std::map<int, Ref<SceneObject>> posts;
+    auto gather = [&] {
+        posts.clear();
+        for (SceneObject* post : world_.findAllWithTag(tag)) {
+            int number = 0;
+            const std::string& name = post->name();
+            const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), number);
+            if (post->activeInHierarchy() && ec == std::errc() && end == name.data() + name.size())
+                posts[number] = Ref<SceneObject>(post);
+        }
+    };
+    gather();
     if (posts.size() < 2) return fail("ride " + what, "it has no numbered posts to ride round");
     // The countdown: the horse stands until it ends.
     if (gc->countDownPanel && !waitFor(
@@ -351,14 +368,28 @@ bool Playthrough::rideRace(const std::string& what) {
     // The start is short of the lap line (behind it, or on the closing straight): post 1 is
     // ridden first, and after it every post in order.
     auto post = posts.begin();
-    auto after = [&](std::map<int, SceneObject*>::iterator p) {
+    auto after = [&](std::map<int, Ref<SceneObject>>::iterator p) {
         return ++p == posts.end() ? posts.begin() : p;
     };
     int postsRidden = 0;
+    int wanted = 1;  // the post ridden for while the posts are away
     const bool ok = waitFor(
         "clear " + what,
         [&] {
-            if (levelOver()) return true;
+            if (over()) return true;
+            if (post == posts.end() || !post->second || !after(post)->second) {
+                // The posts were made again (or the race is going): the same number of the
+                // new ones.
+                const int number = post == posts.end() ? wanted : post->first;
+                wanted = number;
+                gather();
+                post = posts.find(number);
+                if (post == posts.end() || !post->second || !after(post)->second) {
+                    keys.letGo();
+                    post = posts.end();
+                    return false;
+                }
+            }
             const Car* car = playerCar(horse, false);
             if (car && car->currentWaypoint == post->first) {
                 ++postsRidden;
@@ -379,15 +410,8 @@ bool Playthrough::rideRace(const std::string& what) {
         },
         2 * levelStepLimit);
     keys.letGo();
-    if (!ok) return false;
-    note("ride", fmt::format("{} posts ridden", postsRidden));
-    if (world_.find("LevelFailedMenu"))
-        return fail("clear " + what, "the level failed (\"" + message_ + "\")");
-    // The race is ridden to be won: any other place clears the level but not as meant.
-    if (message_.find("Ranked 1st") == std::string::npos)
-        return fail("win " + what, "the race ended \"" + message_ + "\"");
-    note("level", what + " cleared");
-    return true;
+    if (ok) note("ride", fmt::format("{} posts ridden", postsRidden));
+    return ok;
 }
 
 bool Playthrough::rideWhatIsShown(const std::string& what) {

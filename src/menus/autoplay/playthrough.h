@@ -64,6 +64,9 @@ class Playthrough {
     bool rideWhatIsShown(const std::string& what);
     // Rides the race's posts in order, lap after lap, until the level ends.
     bool rideRace(const std::string& what);
+    // Rides the posts tagged `tag` in order, lap after lap, until `over` holds.
+    bool rideCircuit(const std::string& what, const std::string& tag,
+                     const std::function<bool()>& over);
     // Rides up to the gunmen still standing and shoots them, nearest first.
     bool huntGunmen();
     bool playRoutine(const std::string& what, const std::vector<std::string>& lines);
