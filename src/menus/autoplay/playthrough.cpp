@@ -143,7 +143,72 @@ bool Playthrough::runAll() {
                    shownAt(world_, "/Canvas/ModesMenu");
         }))
         return false;
+    if (!playFreeRoam()) return false;
     out_ << fmt::format("autoplay: every step happened ({} steps)\n", steps_);
+    return true;
+}
+
+bool Playthrough::playFreeRoam() {
+    look(kLookSeconds);
+    if (!tap("/Canvas/ModesMenu/FreeRoamMode", "Free roam")) return false;
+    if (!waitFor("free roam loads", [&] { return world_.scenes().activeName() == "GamePlay"; }))
+        return false;
+    if (!waitFor("free roam is built",
+                 [] { return GameController::instance && LevelManager::instance; }))
+        return false;
+    GameController* gc = GameController::instance.get();
+    note("level", "free roam starts");
+    if (!waitFor("the rider is in the saddle", [&] {
+            auto* h = gc->Horse ? gc->Horse->getComponent<HorseController>() : nullptr;
+            return h && gc->Horse->activeInHierarchy() && h->playerInput;
+        }))
+        return false;
+    SceneObject& horse = *gc->Horse;
+    auto* controller = horse.getComponent<HorseController>();
+    const std::string giverPath = "/FreeRoamLevel/Races/TownRaceGiver";
+    SceneObject* giver = world_.findPath(giverPath, true);
+    if (!giver) return fail("ride to the town's race giver", "there is no " + giverPath);
+    // Up to the giver at a trot, along the mesh: riding in stops the horse and opens the bets.
+    const std::vector<glm::vec3> path =
+        routeTo(horse.transform().position(), giver->transform().position());
+    KeyRider keys(world_.input());
+    keys.steerWithArrows();
+    size_t next = 0;
+    if (!waitFor(
+            "ride to the town's race giver",
+            [&] {
+                if (shownAt(world_, giverPath + "/BetPanel")) return true;
+                const glm::vec3 at = horse.transform().position();
+                while (next + 1 < path.size() &&
+                       glm::length(glm::vec2(path[next].x - at.x, path[next].z - at.z)) < 3)
+                    ++next;
+                keys.steer(*controller, path[next], 1, KeyRider::kTrot);
+                return false;
+            },
+            levelStepLimit))
+        return false;
+    keys.letGo();
+    note("menu", "bet panel");
+    const int cash = PlayerPrefsManager::store().getInt("cash", 0);
+    if (!tap(giverPath + "/BetPanel/Start", "Start the bet race")) return false;
+    if (!waitFor("the bet race is set out",
+                 [&] { return world_.findAllWithTag("checkpointBet").size() >= 2; }))
+        return false;
+    // The horse waits for the countdown: crossing the line before it would end the race.
+    if (!waitFor("the bet race's countdown shows",
+                 [&] { return gc->countDownPanel && gc->countDownPanel->activeInHierarchy(); }))
+        return false;
+    auto ended = [&] {
+        return message_.find("won the bet") != std::string::npos ||
+               message_.find("lost the race") != std::string::npos;
+    };
+    if (!rideCircuit("the bet race", "checkpointBet", ended)) return false;
+    if (message_.find("won the bet") == std::string::npos)
+        return fail("win the bet race", "it ended \"" + message_ + "\"");
+    if (!waitFor("the stake is paid",
+                 [&] { return PlayerPrefsManager::store().getInt("cash", 0) > cash; }))
+        return false;
+    note("level", "the bet race is won");
     return true;
 }
 
@@ -384,6 +449,12 @@ bool Playthrough::rideCircuit(const std::string& what, const std::string& tag,
                 wanted = number;
                 gather();
                 post = posts.find(number);
+                if (getenv("TR_DBG") && world_.time().frameCount % 60 == 0)
+                    note("dbg", fmt::format("posts {} tagged {} valid {} at {} {} msg {}",
+                                            posts.size(), world_.findAllWithTag(tag).size(),
+                                            post != posts.end() && post->second,
+                                            horse.transform().position().x,
+                                            horse.transform().position().z, message_));
                 if (post == posts.end() || !post->second || !after(post)->second) {
                     keys.letGo();
                     post = posts.end();

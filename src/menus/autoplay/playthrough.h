@@ -55,6 +55,8 @@ class Playthrough {
     // --- the flow ---
     bool toMainMenu();
     bool throughShowroom();
+    // From the mode menu into Free roam: a bet race at the town's giver, won.
+    bool playFreeRoam();
     // On the showroom's `page`, pages to the next `what`, buys it and taps `select`.
     bool buyNext(const std::string& page, const std::string& what, const std::string& select);
     bool chooseLevel(const std::string& mode, int levelButton);
