@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "all_types.h"
 #include "core/constants.h"
 #include "core/player_prefs_manager.h"
+#include "menus/autoplay/all_levels.h"
+#include "menus/autoplay/level_bots.h"
 #include "menus/autoplay/playthrough.h"
 #include "menus/main_menu_manager.h"
 #include "platform/content/content_library.h"
@@ -83,7 +86,17 @@ class FreshStore {
 
 }  // namespace
 
-int runAutoplay(const AppOptions& options, const std::string& savePath) {
+int runAutoplay(const AppOptions& options, const std::string& savePath, const std::string& level,
+                bool all) {
+    std::optional<game::LevelSpec> spec;
+    if (!level.empty()) {
+        std::string why;
+        spec = game::parseLevelSpec(level, why);
+        if (!spec) {
+            std::cerr << "autoplay: --level " << why << "\n";
+            return 2;
+        }
+    }
     registerAllTypes(registry());
     game::Constants::reset();
     WorldOptions wo;
@@ -102,8 +115,18 @@ int runAutoplay(const AppOptions& options, const std::string& savePath) {
         tr::log().setEchoToStderr(true);
         return 1;
     }
+    if (spec) {
+        const std::string raised = game::openForTesters(game::PlayerPrefsManager::store(), *spec);
+        if (!raised.empty())
+            std::cout << fmt::format(
+                "autoplay: {} level {} is locked on a fresh store; the testers' unlock opens it "
+                "({})\n",
+                spec->mode->mode, spec->level, raised);
+    }
     game::Playthrough play(world, std::cout);
-    const bool ok = play.run();
+    const bool ok = all    ? play.runAll()
+                    : spec ? play.runLevel(spec->mode->mode, spec->level)
+                           : play.run();
     tr::log().setEchoToStderr(true);
     if (!ok) {
         // The last few problems the game logged, for whoever looks into the failure.

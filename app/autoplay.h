@@ -3,6 +3,9 @@
 // and the first Simulation level back to the main menu, on a fresh progress store (in a
 // temporary folder, removed afterwards; with --save, a new store file at PATH that is kept).
 // Prints one line per thing a player would notice; exit status 0 only if every step happened.
+// With --level MODE:N it plays that one level instead (opened by the testers' unlock when a
+// fresh store has it locked, saying so); a bad MODE:N is one error line and exit status 2.
+// With --all it plays the whole game, every level in the order they open.
 
 #include <string>
 
@@ -10,7 +13,8 @@
 
 namespace tr::app {
 
-int runAutoplay(const AppOptions& options, const std::string& savePath);
+int runAutoplay(const AppOptions& options, const std::string& savePath,
+                const std::string& level = {}, bool all = false);
 
 // The game without a command where there is no display: one line saying so, then the autoplay.
 int runDefault(const AppOptions& options);

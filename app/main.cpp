@@ -4,6 +4,7 @@
 //     [--window-script FILE]     ... after running console commands from FILE on the first scene
 //     [--window-play FILE]       ... running console commands from FILE between its frames
 //   tallowreach autoplay [--save PATH]   a headless playthrough on a fresh store
+//     [--level MODE:N | --all]   ... of one level (e.g. Shooting:3), or of the whole game
 //   tallowreach console [FILE]   console commands from FILE or the terminal
 //   tallowreach run FILE...      scenario files; exit status 1 at the first failure
 //   tallowreach --version        the version of this build
@@ -70,6 +71,12 @@ int main(int argc, char** argv) {
     std::string savePath;
     CLI::App* autoplay = cli.add_subcommand("autoplay", "a headless playthrough, splash to level");
     autoplay->add_option("--save", savePath, "keep the playthrough's store in this new file");
+    std::string level;
+    CLI::Option* levelOption = autoplay->add_option(
+        "--level", level, "play one level, MODE:N (e.g. Shooting:3, Bounty:1)");
+    bool all = false;
+    autoplay->add_flag("--all", all, "play the whole game, every level as it opens")
+        ->excludes(levelOption);
 
     tr::app::SoakOptions soakOptions;
     CLI::App* soak =
@@ -94,7 +101,7 @@ int main(int argc, char** argv) {
     if (check->parsed()) return tr::app::runCheck(options);
     if (console->parsed()) return tr::app::runConsole(options, consoleFile);
     if (run->parsed()) return tr::app::runScenarios(options, scenarios);
-    if (autoplay->parsed()) return tr::app::runAutoplay(options, savePath);
+    if (autoplay->parsed()) return tr::app::runAutoplay(options, savePath, level, all);
     if (soak->parsed()) return tr::app::runSoak(options, soakOptions);
     // No command: the window where there is a display, the headless autoplay where there is none.
     if (options.window || tr::app::displayAvailable()) {

@@ -67,6 +67,14 @@ void KeyRider::steer(const HorseController& horse, const glm::vec3& to, float ra
     tapTowards(horse.gait, std::min(gaitFor(distance, angle, radius), maxGait));
 }
 
+void KeyRider::gallopTowards(const HorseController& horse, const glm::vec3& to) {
+    const glm::vec3 ahead = to - horse.object().transform().position();
+    const float angle = angleTo(horse.object().transform().forward(), ahead);
+    hold(right_, angle > kDeadAngle);
+    hold(left_, angle < -kDeadAngle);
+    tapTowards(horse.gait, kGallop);
+}
+
 bool KeyRider::walk(const SceneObject& rider, const glm::vec3& to, float radius) {
     const glm::vec3 ahead = to - rider.transform().position();
     if (glm::length(glm::vec2(ahead.x, ahead.z)) < radius) {

@@ -31,6 +31,9 @@ class KeyRider {
     // frame.
     void steer(const HorseController& horse, const glm::vec3& to, float radius,
                int maxGait = kGallop);
+    // Sets this frame's keys to gallop `horse` at `to` whatever the turn, the way a rider
+    // races: the turn is made wide at speed; call once before each frame.
+    void gallopTowards(const HorseController& horse, const glm::vec3& to);
     // Steers with the arrow keys instead of A and D: with the testers' keys on, D also hits
     // the horse.
     void steerWithArrows() { left_ = "Left", right_ = "Right"; }

@@ -4,27 +4,37 @@
 
 #include <glm/glm.hpp>
 
+#include <charconv>
+#include <set>
+
+#include "ai/enemy_ai.h"
+#include "ai/follower_catch.h"
 #include "core/constants.h"
 #include "core/player_prefs_manager.h"
 #include "level/check_point.h"
 #include "level/death_zone.h"
 #include "level/game_controller.h"
 #include "level/level_manager.h"
+#include "level/level_starter.h"
 #include "level/message_syatem.h"
 #include "menus/autoplay/key_rider.h"
+#include "menus/autoplay/level_bots.h"
 #include "menus/char_sel_cam_controller.h"
 #include "menus/loadlevel1.h"
 #include "menus/menu.h"
 #include "menus/mode_and_level_controller.h"
+#include "platform/console/console.h"
 #include "platform/input.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/world.h"
 #include "platform/navigation/navigation.h"
 #include "platform/packages/horse_controller.h"
 #include "platform/packages/rider_controller.h"
+#include "platform/packages/timeline.h"
 #include "platform/physics/collider.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui.h"
+#include "racing/car.h"
 
 namespace tr::game {
 
@@ -93,6 +103,134 @@ bool Playthrough::run() {
     return true;
 }
 
+bool Playthrough::runLevel(const std::string& mode, int level) {
+    if (!world_.scenes().loadNow("Splash")) return fail("show the splash", "it did not load");
+    watchStore();
+    watch();
+    if (!toMainMenu()) return false;
+    if (!tap("/Canvas/PlayButton", "Play")) return false;
+    if (!throughShowroom()) return false;
+    if (!chooseLevel(mode, level - 1)) return false;
+    if (!playLevel(mode, level)) return false;
+    if (!backToMainMenu()) return false;
+    out_ << fmt::format("autoplay: every step happened ({} steps)\n", steps_);
+    return true;
+}
+
+bool Playthrough::runAll() {
+    if (!world_.scenes().loadNow("Splash")) return fail("show the splash", "it did not load");
+    watchStore();
+    watch();
+    if (!toMainMenu()) return false;
+    for (const ModeLevels& mode : modeLevels()) {
+        // Of the Training levels the tutorial is the one that opens the game; the others
+        // repeat its lessons.
+        const int levels = std::string_view(mode.mode) == "Training" ? 1 : mode.levels;
+        for (int level = 1; level <= levels; ++level) {
+            if (!tap("/Canvas/PlayButton", "Play")) return false;
+            if (!throughShowroom()) return false;
+            if (!chooseLevel(mode.mode, level - 1)) return false;
+            if (!playLevel(mode.mode, level)) return false;
+            if (!backToMainMenu()) return false;
+        }
+    }
+    // With the cash won, the next cowboy and the next horse of the showroom.
+    if (!tap("/Canvas/PlayButton", "Play")) return false;
+    if (!buyNext("/Canvas/PlayerRelatedPanel", "cowboy", "Select")) return false;
+    if (!buyNext("/Canvas/HorseRelatedPanel", "horse", "Ride")) return false;
+    if (!waitFor("the mode menu shows", [&] {
+            return world_.scenes().activeName() == "LevelSelection" &&
+                   shownAt(world_, "/Canvas/ModesMenu");
+        }))
+        return false;
+    if (!playFreeRoam()) return false;
+    out_ << fmt::format("autoplay: every step happened ({} steps)\n", steps_);
+    return true;
+}
+
+bool Playthrough::playFreeRoam() {
+    look(kLookSeconds);
+    if (!tap("/Canvas/ModesMenu/FreeRoamMode", "Free roam")) return false;
+    if (!waitFor("free roam loads", [&] { return world_.scenes().activeName() == "GamePlay"; }))
+        return false;
+    if (!waitFor("free roam is built",
+                 [] { return GameController::instance && LevelManager::instance; }))
+        return false;
+    GameController* gc = GameController::instance.get();
+    note("level", "free roam starts");
+    if (!waitFor("the rider is in the saddle", [&] {
+            auto* h = gc->Horse ? gc->Horse->getComponent<HorseController>() : nullptr;
+            return h && gc->Horse->activeInHierarchy() && h->playerInput;
+        }))
+        return false;
+    SceneObject& horse = *gc->Horse;
+    auto* controller = horse.getComponent<HorseController>();
+    const std::string giverPath = "/FreeRoamLevel/Races/TownRaceGiver";
+    SceneObject* giver = world_.findPath(giverPath, true);
+    if (!giver) return fail("ride to the town's race giver", "there is no " + giverPath);
+    // Up to the giver at a trot, along the mesh: riding in stops the horse and opens the bets.
+    const std::vector<glm::vec3> path =
+        routeTo(horse.transform().position(), giver->transform().position());
+    KeyRider keys(world_.input());
+    keys.steerWithArrows();
+    size_t next = 0;
+    if (!waitFor(
+            "ride to the town's race giver",
+            [&] {
+                if (shownAt(world_, giverPath + "/BetPanel")) return true;
+                const glm::vec3 at = horse.transform().position();
+                while (next + 1 < path.size() &&
+                       glm::length(glm::vec2(path[next].x - at.x, path[next].z - at.z)) < 3)
+                    ++next;
+                keys.steer(*controller, path[next], 1, KeyRider::kTrot);
+                return false;
+            },
+            levelStepLimit))
+        return false;
+    keys.letGo();
+    note("menu", "bet panel");
+    const int cash = PlayerPrefsManager::store().getInt("cash", 0);
+    if (!tap(giverPath + "/BetPanel/Start", "Start the bet race")) return false;
+    if (!waitFor("the bet race is set out",
+                 [&] { return world_.findAllWithTag("checkpointBet").size() >= 2; }))
+        return false;
+    // The horse waits for the countdown: crossing the line before it would end the race.
+    if (!waitFor("the bet race's countdown shows",
+                 [&] { return gc->countDownPanel && gc->countDownPanel->activeInHierarchy(); }))
+        return false;
+    auto ended = [&] {
+        return message_.find("won the bet") != std::string::npos ||
+               message_.find("lost the race") != std::string::npos;
+    };
+    if (!rideCircuit("the bet race", "checkpointBet", ended)) return false;
+    if (message_.find("won the bet") == std::string::npos)
+        return fail("win the bet race", "it ended \"" + message_ + "\"");
+    if (!waitFor("the stake is paid",
+                 [&] { return PlayerPrefsManager::store().getInt("cash", 0) > cash; }))
+        return false;
+    note("level", "the bet race is won");
+    return true;
+}
+
+bool Playthrough::buyNext(const std::string& page, const std::string& what,
+                          const std::string& select) {
+    if (!waitFor("the " + what + " page shows", [&] {
+            return world_.scenes().activeName() == "CharacterSelection" && shownAt(world_, page);
+        }))
+        return false;
+    if (!tap(page + "/NextButton", "Next")) return false;
+    if (!shownAt(world_, page + "/BuyButton"))
+        return fail("buy the next " + what, "it shows no Buy (owned already?)");
+    const int cash = PlayerPrefsManager::store().getInt("cash", 0);
+    if (!tap(page + "/BuyButton", "Buy")) return false;
+    if (!waitFor("the " + what + " is bought",
+                 [&] { return shownAt(world_, page + "/SelectButton"); }))
+        return false;
+    if (PlayerPrefsManager::store().getInt("cash", 0) >= cash)
+        return fail("pay for the " + what, "the cash did not go down");
+    return tap(page + "/SelectButton", select);
+}
+
 bool Playthrough::toMainMenu() {
     look(1.0);
     if (!tap("/Canvas/StartButton", "Tap to start")) return false;
@@ -144,7 +282,7 @@ bool Playthrough::chooseLevel(const std::string& mode, int levelButton) {
     return waitFor("the level loads", [&] { return world_.scenes().activeName() == "GamePlay"; });
 }
 
-bool Playthrough::playLevel(const std::string& mode) {
+bool Playthrough::playLevel(const std::string& mode, int levelNumber) {
     const std::string what = "the " + mode + " level";
     if (!waitFor(what + " is built",
                  [] { return GameController::instance && LevelManager::instance; }))
@@ -154,6 +292,9 @@ bool Playthrough::playLevel(const std::string& mode) {
     if (gc->runRefused()) return fail("play " + what, "the game refused to build the run");
     note("level", fmt::format("{} level {} starts", mode,
                               static_cast<int64_t>(Constants::CurrentLevel) + 1));
+    // A level with a routine is played by it from its first frame (its intro included).
+    if (const LevelBot* bot = findLevelBot(mode, levelNumber))
+        return playRoutine(fmt::format("{} level {}", mode, levelNumber), routineLines(*bot));
 
     // The intro: a player taps Skip when there is one; some levels end it by themselves.
     if (SceneObject* intro = level->TimeLine.get(); intro && intro->activeInHierarchy()) {
@@ -181,8 +322,12 @@ bool Playthrough::playLevel(const std::string& mode) {
             [&] { return horseControls && horseControls->playerInput; }, 3))
         return false;
 
+    if (mode == "Racing") return rideRace(fmt::format("{} level {}", mode, levelNumber));
     auto* gates = world_.findObjectOfType<CheckPointController>();
-    if (!gates) return fail("ride " + what, "it has no checkpoints to ride through");
+    // A level that starts at a volume to ride into, or sends the rider on errands without a
+    // list, is ridden by what it shows.
+    if (!gates || world_.findObjectOfType<LevelStarter>())
+        return rideWhatIsShown(fmt::format("{} level {}", mode, levelNumber));
     // The list shrinks as the gates are ridden through.
     while (!gates->CheckPointList.empty() && !levelOver()) {
         Ref<SceneObject> gate = gates->CheckPointList.front();
@@ -191,11 +336,278 @@ bool Playthrough::playLevel(const std::string& mode) {
         if (!rideTo(*gc->Horse, *gate, name)) return false;
         note("ride", "through " + name);
     }
+    // A level whose list is done but that goes on (a last errand after it) is ridden on.
+    if (mode != "Training" && levelNumber > 1 && !levelOver())
+        return rideWhatIsShown(fmt::format("{} level {}", mode, levelNumber));
     if (!waitFor(
             "the level-cleared menu shows", [&] { return levelOver(); }, levelStepLimit))
         return false;
     if (world_.find("LevelFailedMenu"))
         return fail("clear " + what, "the level failed (\"" + message_ + "\")");
+    return true;
+}
+
+bool Playthrough::huntGunmen() {
+    constexpr float kShotRange = 26;  // metres: near enough to hit, beyond a gunman's own 15
+    GameController* gc = GameController::instance.get();
+    SceneObject& horse = *gc->Horse;
+    auto* controller = horse.getComponent<HorseController>();
+    if (!controller) return fail("hunt the gunmen", "the horse has no controller to ride it");
+    note("level", "gunmen left standing: riding up to them");
+    Console hands(world_, nullptr);
+    KeyRider keys(world_.input());
+    keys.steerWithArrows();
+    const bool ok = waitFor(
+        "shoot the gunmen left",
+        [&] {
+            if (levelOver()) return true;
+            const glm::vec3 here = horse.transform().position();
+            SceneObject* nearest = nullptr;
+            float best = 1e9f;
+            for (auto* enemy : world_.findObjectsOfType<EnemyAI>())
+                if (enemy->object().activeInHierarchy() && !enemy->isDead)
+                    if (const float d = glm::length(enemy->object().transform().position() - here);
+                        d < best)
+                        best = d, nearest = &enemy->object();
+            if (!nearest) return false;  // the clear is on its way
+            if (best > kShotRange) {
+                keys.steer(*controller, nearest->transform().position(), kShotRange - 4);
+                return false;
+            }
+            if (!keys.halt(*controller)) return false;
+            keys.letGo();
+            for (const char* line : {"press Tab", "frames 1", "press J", "frames 20", "press J",
+                                     "frames 20", "press J", "frames 20", "press J", "frames 20"}) {
+                hands.execute(line);
+                watch();
+                if (levelOver()) return true;
+            }
+            return false;
+        },
+        levelStepLimit);
+    keys.letGo();
+    return ok;
+}
+
+bool Playthrough::rideRace(const std::string& what) {
+    if (!rideCircuit(what, "checkpoint", [&] { return levelOver(); })) return false;
+    if (world_.find("LevelFailedMenu"))
+        return fail("clear " + what, "the level failed (\"" + message_ + "\")");
+    // The race is ridden to be won: any other place clears the level but not as meant.
+    if (message_.find("Ranked 1st") == std::string::npos)
+        return fail("win " + what, "the race ended \"" + message_ + "\"");
+    note("level", what + " cleared");
+    return true;
+}
+
+bool Playthrough::rideCircuit(const std::string& what, const std::string& tag,
+                              const std::function<bool()>& over) {
+    constexpr float kPostRadius = 3;  // near enough to a post's middle: its box has the horse
+    constexpr float kLead = 18;       // metres before a post the turn for the next one starts
+    constexpr float kMissed = 60;     // metres from a post not counted: it was missed
+    GameController* gc = GameController::instance.get();
+    SceneObject& horse = *gc->Horse;
+    auto* controller = horse.getComponent<HorseController>();
+    if (!controller) return fail("ride " + what, "the horse has no controller to ride it");
+    // The posts, by their numbers; 1 is the lap line, ridden last in each lap.
+    std::map<int, Ref<SceneObject>> posts;
+    auto gather = [&] {
+        posts.clear();
+        for (SceneObject* post : world_.findAllWithTag(tag)) {
+            int number = 0;
+            const std::string& name = post->name();
+            const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), number);
+            if (post->activeInHierarchy() && ec == std::errc() && end == name.data() + name.size())
+                posts[number] = Ref<SceneObject>(post);
+        }
+    };
+    gather();
+    if (posts.size() < 2) return fail("ride " + what, "it has no numbered posts to ride round");
+    // The countdown: the horse stands until it ends.
+    if (gc->countDownPanel && !waitFor(
+                                  "the countdown of " + what + " ends",
+                                  [&] { return !gc->countDownPanel->activeInHierarchy(); }, 10))
+        return false;
+    KeyRider keys(world_.input());
+    keys.steerWithArrows();
+    // The start is short of the lap line (behind it, or on the closing straight): post 1 is
+    // ridden first, and after it every post in order.
+    auto post = posts.begin();
+    auto after = [&](std::map<int, Ref<SceneObject>>::iterator p) {
+        return ++p == posts.end() ? posts.begin() : p;
+    };
+    int postsRidden = 0;
+    int wanted = 1;  // the post ridden for while the posts are away
+    const bool ok = waitFor(
+        "clear " + what,
+        [&] {
+            if (over()) return true;
+            if (post == posts.end() || !post->second || !after(post)->second) {
+                // The posts were made again (or the race is going): the same number of the
+                // new ones.
+                const int number = post == posts.end() ? wanted : post->first;
+                wanted = number;
+                gather();
+                post = posts.find(number);
+                if (getenv("TR_DBG") && world_.time().frameCount % 60 == 0)
+                    note("dbg", fmt::format("posts {} tagged {} valid {} at {} {} msg {}",
+                                            posts.size(), world_.findAllWithTag(tag).size(),
+                                            post != posts.end() && post->second,
+                                            horse.transform().position().x,
+                                            horse.transform().position().z, message_));
+                if (post == posts.end() || !post->second || !after(post)->second) {
+                    keys.letGo();
+                    post = posts.end();
+                    return false;
+                }
+            }
+            const Car* car = playerCar(horse, false);
+            if (car && car->currentWaypoint == post->first) {
+                ++postsRidden;
+                post = after(post);
+            }
+            const glm::vec3 here = horse.transform().position();
+            const glm::vec3 to = post->second->transform().position();
+            const float left = glm::length(glm::vec2(to.x - here.x, to.z - here.z));
+            // Near the post the turn for the next one starts, at a gallop; a post missed that
+            // way is gone back to at a pace that makes the turn.
+            if (left < kLead)
+                keys.gallopTowards(*controller, after(post)->second->transform().position());
+            else if (left > kMissed && postsRidden > 0)
+                keys.steer(*controller, to, kPostRadius);
+            else
+                keys.gallopTowards(*controller, to);
+            return false;
+        },
+        2 * levelStepLimit);
+    keys.letGo();
+    if (ok) note("ride", fmt::format("{} posts ridden", postsRidden));
+    return ok;
+}
+
+bool Playthrough::rideWhatIsShown(const std::string& what) {
+    constexpr float kWaypointRadius = 3;
+    constexpr double kReplanSeconds = 0.5;  // a loose horse is looked for again this often
+    GameController* gc = GameController::instance.get();
+    SceneObject& horse = *gc->Horse;
+    auto* controller = horse.getComponent<HorseController>();
+    if (!controller) return fail("ride " + what, "the horse has no controller to ride it");
+    KeyRider keys(world_.input());
+    Ref<SceneObject> target;
+    std::string targetName;
+    std::vector<glm::vec3> path;
+    size_t next = 0;
+    double plannedAt = -1e9;
+    std::set<SceneObject*> skipped;  // each sequence's Skip is tapped once
+    auto skipShown = [&]() -> SceneObject* {
+        for (auto* seq : world_.findObjectsOfType<TimelinePlayer>())
+            if (SceneObject* skip = seq->object().findChild("Skip");
+                skip && skip->activeInHierarchy() && skip->getComponent<Button>() &&
+                !skipped.count(skip))
+                return skip;
+        return nullptr;
+    };
+    // What a player is sent to: the volume that starts the level, the next gate of a list,
+    // the nearest loose horse (its rope is the errand), else the nearest checkpoint not yet
+    // ridden into.
+    auto choose = [&]() -> SceneObject* {
+        const glm::vec3 here = horse.transform().position();
+        SceneObject* best = nullptr;
+        float bestDistance = 1e9f;
+        auto consider = [&](SceneObject& o) {
+            const float d = glm::length(o.transform().position() - here);
+            if (d < bestDistance) best = &o, bestDistance = d;
+        };
+        for (auto* starter : world_.findObjectsOfType<LevelStarter>())
+            if (starter->object().activeInHierarchy()) consider(starter->object());
+        if (best) return best;
+        // A list of gates is ridden in its order.
+        for (auto* list : world_.findObjectsOfType<CheckPointController>())
+            if (list->object().activeInHierarchy() && !list->CheckPointList.empty())
+                if (SceneObject* front = list->CheckPointList.front().get();
+                    front && front->activeInHierarchy())
+                    return front;
+        for (auto* loose : world_.findObjectsOfType<HorseThatFollows>())
+            if (loose->object().activeInHierarchy() && !loose->called && !loose->horseCatched)
+                consider(loose->object());
+        if (best) return best;
+        for (auto* gate : world_.findObjectsOfType<CheckPoint>())
+            if (gate->object().activeInHierarchy() && !gate->called) consider(gate->object());
+        return best;
+    };
+    const bool ok = waitFor(
+        "clear " + what,
+        [&] {
+            if (levelOver()) return true;
+            if (SceneObject* skip = skipShown()) {
+                keys.letGo();
+                look(1.0);
+                skipped.insert(skip);
+                if (skip->activeInHierarchy()) tapButton(skip, "Skip");
+                return false;
+            }
+            SceneObject* now = choose();
+            if (!now) {
+                keys.letGo();
+                return false;
+            }
+            const bool moved = now != target.get();
+            const double t = world_.time().realtimeSinceStartup;
+            if (moved || t - plannedAt > kReplanSeconds) {
+                if (moved && target) note("ride", "to " + targetName);
+                target = Ref<SceneObject>(now);
+                targetName = now->name();
+                path = routeTo(horse.transform().position(), now->transform().position());
+                next = 0;
+                plannedAt = t;
+            }
+            const glm::vec3 at = horse.transform().position();
+            while (next + 1 < path.size() &&
+                   glm::length(glm::vec2(path[next].x - at.x, path[next].z - at.z)) <
+                       kWaypointRadius)
+                ++next;
+            const bool last = next + 1 >= path.size();
+            keys.steer(*controller, last ? now->transform().position() : path[next],
+                       last ? 1.0f : kWaypointRadius);
+            return false;
+        },
+        2 * levelStepLimit);
+    keys.letGo();
+    if (!ok) return false;
+    if (world_.find("LevelFailedMenu"))
+        return fail("clear " + what, "the level failed (\"" + message_ + "\")");
+    note("level", what + " cleared");
+    return true;
+}
+
+bool Playthrough::playRoutine(const std::string& what, const std::vector<std::string>& lines) {
+    Console hands(world_, nullptr);  // no store: a routine gives input and nothing else
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string step = fmt::format("{}, line {} ({})", what, i + 1, lines[i]);
+        std::string why;
+        if (!isInputLine(lines[i], why)) return fail(step, why);
+        if (lines[i].rfind("tap ", 0) == 0) {
+            const std::string path = lines[i].substr(4);
+            if (!tap(path, path)) return false;
+            continue;
+        }
+        const CommandResult r = hands.execute(lines[i]);
+        watch();
+        if (!r.ok()) return fail(step, r.message);
+        ++steps_;
+        if (world_.find("LevelFailedMenu"))
+            return fail(step, "the level failed (\"" + message_ + "\")");
+    }
+    // A gunman who ran elsewhere than the routine expects is still about: ride within a
+    // shot of the nearest one (out of his own reach), halt, lock on and shoot, as a player
+    // would, until the level ends.
+    if (what.rfind("Shooting", 0) == 0 && !levelOver() && !huntGunmen()) return false;
+    if (!waitFor(
+            "the level-cleared menu shows", [&] { return levelOver(); }, levelStepLimit))
+        return false;
+    if (world_.find("LevelFailedMenu"))
+        return fail("clear " + what, "the level failed (\"" + message_ + "\")");
+    note("level", what + " cleared");
     return true;
 }
 

@@ -36,6 +36,12 @@ class Playthrough {
 
     // Runs the whole flow; true when every step happened.
     bool run();
+    // Plays level `level` (from 1) of `mode` from the splash: through the menus to it, won the
+    // way its bot wins it (level_bots.h), and back to the main menu. The level must be open.
+    bool runLevel(const std::string& mode, int level);
+    // The whole game on a fresh store: the Training tutorial, then every level of every mode
+    // in the order they open, each from the main menu.
+    bool runAll();
     // The step that did not happen (empty after a run that passed).
     const std::string& failedStep() const { return failed_; }
     int stepsDone() const { return steps_; }
@@ -49,8 +55,23 @@ class Playthrough {
     // --- the flow ---
     bool toMainMenu();
     bool throughShowroom();
+    // From the mode menu into Free roam: a bet race at the town's giver, won.
+    bool playFreeRoam();
+    // On the showroom's `page`, pages to the next `what`, buys it and taps `select`.
+    bool buyNext(const std::string& page, const std::string& what, const std::string& select);
     bool chooseLevel(const std::string& mode, int levelButton);
-    bool playLevel(const std::string& mode);
+    bool playLevel(const std::string& mode, int level = 1);
+    // Rides what a player is shown: a sequence's Skip, a loose horse to catch, the next
+    // checkpoint; until the level ends.
+    bool rideWhatIsShown(const std::string& what);
+    // Rides the race's posts in order, lap after lap, until the level ends.
+    bool rideRace(const std::string& what);
+    // Rides the posts tagged `tag` in order, lap after lap, until `over` holds.
+    bool rideCircuit(const std::string& what, const std::string& tag,
+                     const std::function<bool()>& over);
+    // Rides up to the gunmen still standing and shoots them, nearest first.
+    bool huntGunmen();
+    bool playRoutine(const std::string& what, const std::vector<std::string>& lines);
     bool backToMainMenu();
     bool playTutorial();
     bool levelOver() const;

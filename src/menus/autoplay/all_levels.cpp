@@ -1,0 +1,50 @@
+#include "menus/autoplay/all_levels.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+
+#include "menus/autoplay/level_bots.h"
+#include "platform/store/key_value_store.h"
+
+namespace tr::game {
+
+std::optional<LevelSpec> parseLevelSpec(std::string_view spec, std::string& why) {
+    const size_t colon = spec.find(':');
+    if (colon == std::string_view::npos) {
+        why = fmt::format("'{}' is not MODE:N (e.g. Shooting:3)", spec);
+        return std::nullopt;
+    }
+    const std::string_view name = spec.substr(0, colon), number = spec.substr(colon + 1);
+    LevelSpec out;
+    out.mode = findMode(name);
+    if (!out.mode) {
+        std::string modes;
+        for (const ModeLevels& m : modeLevels())
+            modes += (modes.empty() ? "" : ", ") + std::string(m.mode);
+        why = fmt::format("'{}' is not a mode with levels ({})", name, modes);
+        return std::nullopt;
+    }
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), out.level);
+    if (ec != std::errc() || end != number.data() + number.size() || out.level < 1 ||
+        out.level > out.mode->levels) {
+        why = fmt::format("'{}': {} has levels 1 to {}", number, out.mode->mode, out.mode->levels);
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::string openForTesters(KeyValueStore& store, const LevelSpec& spec) {
+    std::string raised;
+    auto atLeast = [&](const char* key, int value) {
+        if (!key || store.getInt(key, 0) >= value) return;
+        store.setInt(key, value);
+        raised += fmt::format("{}{} = {}", raised.empty() ? "" : ", ", key, value);
+    };
+    // The mode menu asks only for the entry of the mode before it.
+    atLeast(spec.mode->opensFromKey, spec.mode->opensAt);
+    atLeast(spec.mode->unlockedKey, spec.level - 1);
+    return raised;
+}
+
+}  // namespace tr::game
