@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -50,18 +49,26 @@ struct Writer {
     }
 };
 
+// Reads the file in place: a scene's bake holds every level's mesh, and a load wants one.
 struct Reader {
-    const std::vector<unsigned char>& in;
-    size_t at = 0;
-    bool bytes(void* p, size_t n) {
-        if (in.size() - at < n) return false;
-        std::memcpy(p, in.data() + at, n);
+    std::ifstream& in;
+    uint64_t size = 0;  // of the file
+    uint64_t at = 0;
+    uint64_t left() const { return size - at; }
+    bool bytes(void* p, uint64_t n) {
+        if (left() < n) return false;
+        if (!in.read(static_cast<char*>(p), static_cast<std::streamsize>(n))) return false;
         at += n;
         return true;
     }
     template <class T>
     bool get(T& v) {
         return bytes(&v, sizeof v);
+    }
+    bool seek(uint64_t to) {
+        if (to > size || !in.seekg(static_cast<std::streamoff>(to))) return false;
+        at = to;
+        return true;
     }
 };
 
@@ -99,10 +106,9 @@ BakeResult readBake(const fs::path& file, uint64_t hash) {
     std::error_code ec;
     if (!fs::exists(file, ec)) return {};
     std::ifstream f(file, std::ios::binary);
-    if (!f) return broken("cannot be read");
-    const std::vector<unsigned char> data{std::istreambuf_iterator<char>(f),
-                                          std::istreambuf_iterator<char>()};
-    Reader r{data};
+    const uintmax_t fileSize = fs::file_size(file, ec);
+    if (!f || ec) return broken("cannot be read");
+    Reader r{f, fileSize};
     char magic[sizeof kMagic];
     uint32_t version = 0, meshes = 0;
     if (!r.bytes(magic, sizeof magic) || std::memcmp(magic, kMagic, sizeof magic) != 0)
@@ -117,26 +123,26 @@ BakeResult readBake(const fs::path& file, uint64_t hash) {
     }
     if (!r.get(meshes)) return broken("truncated in its header");
     // Every mesh's extent is checked, the wanted one read.
-    size_t wanted = 0;
+    uint64_t wanted = 0;
     bool found = false;
     for (uint32_t m = 0; m < meshes; ++m) {
         uint64_t stored = 0, size = 0;
-        if (!r.get(stored) || !r.get(size) || size > data.size() - r.at)
+        if (!r.get(stored) || !r.get(size) || size > r.left())
             return broken("truncated at mesh " + std::to_string(m));
         if (stored == hash && !found) {
             found = true;
             wanted = r.at;
         }
-        r.at += size;
+        if (!r.seek(r.at + size)) return broken("cannot be read");
     }
-    if (r.at != data.size()) return broken("has bytes after its last mesh");
+    if (r.at != r.size) return broken("has bytes after its last mesh");
     if (!found) {
         BakeResult res;
         res.state = BakeRead::Stale;
         res.problem = "made from other geometry or settings";
         return res;
     }
-    r.at = wanted;
+    if (!r.seek(wanted)) return broken("cannot be read");
     uint32_t tiles = 0;
     dtNavMeshParams params{};
     if (!r.get(tiles) || !r.get(params)) return broken("truncated in a mesh header");
@@ -150,18 +156,22 @@ BakeResult readBake(const fs::path& file, uint64_t hash) {
     for (uint32_t i = 0; i < tiles; ++i) {
         uint64_t ref = 0;
         int32_t size = 0;
-        if (!r.get(ref) || !r.get(size) || size <= 0 ||
-            static_cast<size_t>(size) > data.size() - r.at)
+        if (!r.get(ref) || !r.get(size) || size <= 0 || static_cast<uint64_t>(size) > r.left())
             return broken("truncated at tile " + std::to_string(i));
         if (static_cast<size_t>(size) < sizeof(dtMeshHeader))
             return broken("tile " + std::to_string(i) + " is not Detour tile data");
-        dtMeshHeader header{};
-        std::memcpy(&header, data.data() + r.at, sizeof header);
-        if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION)
-            return broken("tile " + std::to_string(i) + " is not Detour tile data");
         auto* tile = static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(size), DT_ALLOC_PERM));
         if (!tile) return broken("out of memory");
-        r.bytes(tile, static_cast<size_t>(size));
+        if (!r.bytes(tile, static_cast<uint64_t>(size))) {
+            dtFree(tile);
+            return broken("cannot be read");
+        }
+        dtMeshHeader header{};
+        std::memcpy(&header, tile, sizeof header);
+        if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION) {
+            dtFree(tile);
+            return broken("tile " + std::to_string(i) + " is not Detour tile data");
+        }
         if (dtStatusFailed(res.mesh->addTile(tile, size, DT_TILE_FREE_DATA,
                                              static_cast<dtTileRef>(ref), nullptr))) {
             dtFree(tile);
