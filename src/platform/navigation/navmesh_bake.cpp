@@ -72,6 +72,29 @@ struct Reader {
     }
 };
 
+// The wanted mesh, once read and its checksum checked.
+struct MemReader {
+    const std::vector<unsigned char>& in;
+    size_t at = 0;
+    size_t left() const { return in.size() - at; }
+    bool bytes(void* p, size_t n) {
+        if (left() < n) return false;
+        std::memcpy(p, in.data() + at, n);
+        at += n;
+        return true;
+    }
+    template <class T>
+    bool get(T& v) {
+        return bytes(&v, sizeof v);
+    }
+};
+
+uint64_t checksum(const unsigned char* p, size_t n) {
+    Hasher h;
+    h.bytes(p, n);
+    return h.h;
+}
+
 BakeResult broken(std::string why) {
     BakeResult r;
     r.state = BakeRead::Broken;
@@ -123,15 +146,17 @@ BakeResult readBake(const fs::path& file, uint64_t hash) {
     }
     if (!r.get(meshes)) return broken("truncated in its header");
     // Every mesh's extent is checked, the wanted one read.
-    uint64_t wanted = 0;
+    uint64_t wanted = 0, wantedSize = 0, wantedSum = 0;
     bool found = false;
     for (uint32_t m = 0; m < meshes; ++m) {
-        uint64_t stored = 0, size = 0;
-        if (!r.get(stored) || !r.get(size) || size > r.left())
+        uint64_t stored = 0, size = 0, sum = 0;
+        if (!r.get(stored) || !r.get(size) || !r.get(sum) || size > r.left())
             return broken("truncated at mesh " + std::to_string(m));
         if (stored == hash && !found) {
             found = true;
             wanted = r.at;
+            wantedSize = size;
+            wantedSum = sum;
         }
         if (!r.seek(r.at + size)) return broken("cannot be read");
     }
@@ -142,10 +167,15 @@ BakeResult readBake(const fs::path& file, uint64_t hash) {
         res.problem = "made from other geometry or settings";
         return res;
     }
-    if (!r.seek(wanted)) return broken("cannot be read");
+    std::vector<unsigned char> data(static_cast<size_t>(wantedSize));
+    if (!r.seek(wanted) || !r.bytes(data.data(), wantedSize)) return broken("cannot be read");
+    // Detour trusts its tile data; a changed byte must not reach it.
+    if (checksum(data.data(), data.size()) != wantedSum)
+        return broken("its checksum does not match");
+    MemReader m{data};
     uint32_t tiles = 0;
     dtNavMeshParams params{};
-    if (!r.get(tiles) || !r.get(params)) return broken("truncated in a mesh header");
+    if (!m.get(tiles) || !m.get(params)) return broken("truncated in a mesh header");
     if (tiles == 0 || params.maxTiles <= 0 || static_cast<int>(tiles) > params.maxTiles)
         return broken("holds " + std::to_string(tiles) + " tiles for a mesh of " +
                       std::to_string(params.maxTiles));
@@ -156,16 +186,13 @@ BakeResult readBake(const fs::path& file, uint64_t hash) {
     for (uint32_t i = 0; i < tiles; ++i) {
         uint64_t ref = 0;
         int32_t size = 0;
-        if (!r.get(ref) || !r.get(size) || size <= 0 || static_cast<uint64_t>(size) > r.left())
+        if (!m.get(ref) || !m.get(size) || size <= 0 || static_cast<uint64_t>(size) > m.left())
             return broken("truncated at tile " + std::to_string(i));
         if (static_cast<size_t>(size) < sizeof(dtMeshHeader))
             return broken("tile " + std::to_string(i) + " is not Detour tile data");
         auto* tile = static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(size), DT_ALLOC_PERM));
         if (!tile) return broken("out of memory");
-        if (!r.bytes(tile, static_cast<uint64_t>(size))) {
-            dtFree(tile);
-            return broken("cannot be read");
-        }
+        m.bytes(tile, static_cast<size_t>(size));
         dtMeshHeader header{};
         std::memcpy(&header, tile, sizeof header);
         if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION) {
@@ -180,6 +207,7 @@ BakeResult readBake(const fs::path& file, uint64_t hash) {
         ++res.tiles;
         res.polygons += header.polyCount;
     }
+    if (m.left() != 0) return broken("has bytes after its last tile");
     res.state = BakeRead::Loaded;
     return res;
 }
@@ -187,7 +215,8 @@ BakeResult readBake(const fs::path& file, uint64_t hash) {
 std::vector<unsigned char> bakeEntry(const dtNavMesh& mesh, uint64_t hash) {
     Writer w;
     w.add(hash);
-    w.add(uint64_t{0});  // the size, filled in below
+    w.add(uint64_t{0});  // the size and checksum, filled in below
+    w.add(uint64_t{0});
     uint32_t tiles = 0;
     for (int i = 0; i < mesh.getMaxTiles(); ++i)
         if (const dtMeshTile* t = mesh.getTile(i); t && t->header && t->dataSize > 0) ++tiles;
@@ -200,8 +229,11 @@ std::vector<unsigned char> bakeEntry(const dtNavMesh& mesh, uint64_t hash) {
         w.add(static_cast<int32_t>(t->dataSize));
         w.bytes(t->data, static_cast<size_t>(t->dataSize));
     }
-    const uint64_t size = w.out.size() - 2 * sizeof(uint64_t);
+    constexpr size_t head = 3 * sizeof(uint64_t);
+    const uint64_t size = w.out.size() - head;
+    const uint64_t sum = checksum(w.out.data() + head, static_cast<size_t>(size));
     std::memcpy(w.out.data() + sizeof(uint64_t), &size, sizeof size);
+    std::memcpy(w.out.data() + 2 * sizeof(uint64_t), &sum, sizeof sum);
     return w.out;
 }
 

@@ -144,7 +144,15 @@ TEST_F(BakeTest, ABadBakeIsBuiltOverWithOneLine) {
              for (size_t i = 80; i < b.size(); ++i) b[i] = static_cast<char>(i * 7);
              t.put(b);
          },
-         "is broken", LogLevel::Error},
+         "is broken (its checksum does not match)", LogLevel::Error},
+        // One changed byte deep in a tile, where Detour would read it unchecked.
+        {"one byte changed",
+         [](BakeTest& t) {
+             auto b = t.bytes();
+             b[b.size() - 100] = static_cast<char>(b[b.size() - 100] ^ 0x40);
+             t.put(b);
+         },
+         "is broken (its checksum does not match)", LogLevel::Error},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
