@@ -55,7 +55,6 @@ int runBake(const std::string& contentDir, bool check) {
         std::cerr << "tallowreach bake: the content in " << root.string() << " did not load\n";
         return 2;
     }
-    tr::Navigation::bakeFolder() = root / "navmesh";
     int status = 0;
     for (const std::string& scene : world.scenes().buildOrder()) {
         std::vector<std::pair<int, int>> variants{{0, 0}};
