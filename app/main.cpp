@@ -11,19 +11,104 @@
 //   tallowreach soak --seconds S [--trace FILE] [--twice] [--mode M --level L]
 //                                Free roam (or a level) headless: steady or not
 //   tallowreach check            checks the content; exit status 2 when a file is broken
+//   tallowreach bake [--check]   bakes the scenes' navigation meshes into content/navmesh/
+//                                (--check: exit status 1 when a bake is out of date)
 //   --qa-keys / --no-qa-keys     the testers' keys (L, D); on by default only in console and run
 //   --device-memory MB           the device's memory, for trying the device tiers
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <csignal>
 
+#include <iostream>
 #include <string>
+#include <vector>
 
+#include "all_types.h"
 #include "autoplay.h"
+#include "core/constants.h"
+#include "core/player_prefs_manager.h"
 #include "game_session.h"
+#include "platform/content/content_library.h"
+#include "platform/kernel/world.h"
+#include "platform/navigation/navigation.h"
 #include "platform/sdk/device_info.h"
+#include "platform/store/key_value_store.h"
 #include "soak.h"
 #include "window/window_front_end.h"
+
+namespace {
+
+// Levels per mode (Training, Simulation, Shooting, Free roam, Racing, Bounty): the gameplay
+// scene builds each level's own ground, so it is baked once per level.
+constexpr int kLevelsPerMode[] = {1, 12, 7, 1, 6, 5};
+
+// Bakes (or with `check`, checks) the navigation mesh of every scene of the build order that
+// has one; 0 when all went well.
+int runBake(const std::string& contentDir, bool check) {
+    tr::registerAllTypes();
+    auto store = tr::KeyValueStore::openInMemory();
+    tr::game::PlayerPrefsManager::useStore(store.get());
+    tr::World world;
+    const auto root = tr::findContentRoot(contentDir);
+    tr::ContentLibrary content(world, root);
+    if (!content.load()) {
+        std::cerr << "tallowreach bake: the content in " << root.string() << " did not load\n";
+        return 2;
+    }
+    int status = 0;
+    for (const std::string& scene : world.scenes().buildOrder()) {
+        std::vector<std::pair<int, int>> variants{{0, 0}};
+        if (scene == "GamePlay") {
+            variants.clear();
+            for (int mode = 0; mode < 6; ++mode)
+                for (int level = 0; level < kLevelsPerMode[mode]; ++level)
+                    variants.push_back({mode, level});
+        }
+        std::vector<std::vector<unsigned char>> meshes;
+        bool fresh = true;
+        for (auto [mode, level] : variants) {
+            tr::game::Constants::reset();
+            tr::game::Constants::ModeNumber = mode;
+            tr::game::Constants::CurrentLevel = level;
+            if (!world.scenes().loadNow(scene)) {
+                std::cerr << "tallowreach bake: the scene " << scene << " did not load\n";
+                return 1;
+            }
+            auto* nav = world.system<tr::Navigation>();
+            if (!nav || !nav->isBuilt()) continue;
+            fresh = fresh && nav->loadedFromBake();
+            std::vector<unsigned char> mesh = nav->bakedMesh();
+            // Levels that share their ground share one mesh (a mesh starts with its hash).
+            const bool known = std::any_of(meshes.begin(), meshes.end(), [&](const auto& m) {
+                return std::equal(m.begin(), m.begin() + 8, mesh.begin());
+            });
+            if (!known) meshes.push_back(std::move(mesh));
+        }
+        if (meshes.empty()) continue;
+        const auto file = tr::Navigation::bakeFile(scene);
+        if (check) {
+            if (!fresh) {
+                std::cerr << file.string() << " is out of date with the scene " << scene
+                          << ": run `tallowreach bake` and commit it\n";
+                status = 1;
+            }
+            continue;
+        }
+        std::string problem;
+        if (!tr::Navigation::writeBake(file, meshes, problem)) {
+            std::cerr << file.string() << ": " << problem << "\n";
+            status = 1;
+            continue;
+        }
+        std::cout << file.string() << ": " << meshes.size() << " mesh"
+                  << (meshes.size() == 1 ? "" : "es") << "\n";
+    }
+    tr::game::PlayerPrefsManager::useStore(nullptr);
+    return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Past a file size limit a write then fails like any other (and the store says it could
@@ -93,12 +178,18 @@ int main(int argc, char** argv) {
 
     CLI::App* check = cli.add_subcommand("check", "check every scene and template of the content");
 
+    bool bakeCheck = false;
+    CLI::App* bake =
+        cli.add_subcommand("bake", "bake the navigation mesh of every scene into content/navmesh");
+    bake->add_flag("--check", bakeCheck, "only check the bakes are up to date (exit status 1)");
+
     cli.require_subcommand(0, 1);
     CLI11_PARSE(cli, argc, argv);
     if (qaKeysFlag->count() > 0) options.qaKeys = qaKeys;
     if (deviceMemoryOption->count() > 0) tr::DeviceInfo::commandLineMemoryMb() = deviceMemory;
 
     if (check->parsed()) return tr::app::runCheck(options);
+    if (bake->parsed()) return runBake(options.contentDir, bakeCheck);
     if (console->parsed()) return tr::app::runConsole(options, consoleFile);
     if (run->parsed()) return tr::app::runScenarios(options, scenarios);
     if (autoplay->parsed()) return tr::app::runAutoplay(options, savePath, level, all);

@@ -8,6 +8,7 @@
 #include "platform/content/content_text.h"
 #include "platform/content/json_scene.h"
 #include "platform/kernel/world.h"
+#include "platform/navigation/navigation.h"
 
 namespace tr {
 
@@ -167,9 +168,15 @@ ContentLibrary::ContentLibrary(World& world, const fs::path& root)
     : world_(world),
       root_(findContentRoot(root)),
       templates_(std::make_shared<Templates>(root_ / "templates")),
-      assetsReader_(defaultAssetsReader()) {}
+      assetsReader_(defaultAssetsReader()) {
+    previousBakes_ = Navigation::bakeFolder();
+    // Scene loads read the navigation bakes of this content while it is bound.
+    Navigation::bakeFolder() = root_ / "navmesh";
+}
 
-ContentLibrary::~ContentLibrary() = default;
+ContentLibrary::~ContentLibrary() {
+    Navigation::bakeFolder() = previousBakes_;
+}
 
 bool ContentLibrary::load() {
     bool ok = true;
@@ -286,7 +293,8 @@ ContentCheck ContentLibrary::checkFiles() {
             continue;
         }
         if (it->is_directory()) {
-            if (rel == "scenes" || rel == "templates" || rel == "audio") continue;
+            if (rel == "scenes" || rel == "templates" || rel == "audio" || rel == "navmesh")
+                continue;
         } else if (rel == "build.json" || rel == "settings.json" || rel == "assets.json") {
             continue;
         } else if ((first == "scenes" || first == "templates") &&
@@ -296,12 +304,16 @@ ContentCheck ContentLibrary::checkFiles() {
         } else if (first == "audio" && std::distance(rel.begin(), rel.end()) == 2 &&
                    rel.extension() == ".wav" && isFileName(rel.stem().string())) {
             continue;  // the window's sound clips, by the names audio sources give them
+        } else if (first == "navmesh" && std::distance(rel.begin(), rel.end()) == 2 &&
+                   rel.extension() == ".navmesh" && isFileName(rel.stem().string())) {
+            continue;  // the scenes' baked navigation meshes (tallowreach bake)
         }
         if (it->is_directory()) it.disable_recursion_pending();
         error = content_text::oneLine(
             it->path().string() +
             ": not a content file (content holds build.json, settings.json, assets.json, "
-            "scenes/<Name>.json, templates/<Name>.json and audio/<clip>.wav)");
+            "scenes/<Name>.json, templates/<Name>.json, audio/<clip>.wav and "
+            "navmesh/<Scene>.navmesh)");
         report();
     }
     return c;

@@ -87,7 +87,8 @@ class ContentLibrary {
     std::vector<std::string> buildOrder_;
     std::shared_ptr<Templates> templates_;
     std::map<std::string, std::shared_ptr<JsonScene>, std::less<>> scenes_;  // as registered
-    int loadBroken_ = 0;  // broken files load() logged
+    int loadBroken_ = 0;                   // broken files load() logged
+    std::filesystem::path previousBakes_;  // Navigation::bakeFolder() before this bound it
     AssetsReader assetsReader_;
 
     // Every scene, template and misplaced file, as checkAll() does past the build order and

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/kernel/scene_manager.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/navigation/nav_mesh_surface.h"
 #include "platform/navigation/navigation_internal.h"
+#include "platform/navigation/navmesh_bake.h"
 
 namespace tr {
 
@@ -413,6 +415,10 @@ void Navigation::clear() {
 }
 
 bool Navigation::build() {
+    return buildOrLoad({});
+}
+
+bool Navigation::buildOrLoad(const std::filesystem::path& bake) {
     auto& im = *impl_;
     World& w = im.world;
     for (NavMeshBuildConfig* c : w.findObjectsOfType<NavMeshBuildConfig>())
@@ -437,20 +443,52 @@ bool Navigation::build() {
     for (auto& a : im.agents)
         if (const dtCrowdAgent* ag = im.crowdAgent(*a)) kept.push_back({a.get(), gl(ag->npos)});
     clear();
-    navigation_detail::BuildStats stats;
-    im.mesh = navigation_detail::buildNavMesh(input, im.settings, stats);
-    if (!im.mesh) {
-        if (!stats.problem.empty())
-            w.log().errorf("navigation: no mesh was built: {}", stats.problem);
-        else if (!input.triangles.empty())
-            w.log().errorf(
-                "navigation: no mesh was built: no surface is walkable for an agent "
-                "of {} m radius and {} m height",
-                im.settings.agentRadius, im.settings.agentHeight);
-        return false;
+    im.fromBake = false;
+    im.inputHash = navigation_detail::inputHash(input, im.settings);
+    if (!bake.empty() && input.triangles.size() >= 3) {
+        navigation_detail::BakeResult r = navigation_detail::readBake(bake, im.inputHash);
+        switch (r.state) {
+            case navigation_detail::BakeRead::Loaded:
+                im.mesh = std::move(r.mesh);
+                im.fromBake = true;
+                break;
+            case navigation_detail::BakeRead::Missing:
+                w.log().infof(
+                    "navigation: {} is missing; building the mesh (tallowreach bake makes it)",
+                    bake.string());
+                break;
+            case navigation_detail::BakeRead::Stale:
+                w.log().infof(
+                    "navigation: {} is stale ({}); building the mesh (tallowreach bake "
+                    "remakes it)",
+                    bake.string(), r.problem);
+                break;
+            case navigation_detail::BakeRead::Broken:
+                w.log().errorf("navigation: {} is broken ({}); building the mesh instead",
+                               bake.string(), r.problem);
+                break;
+        }
+        if (im.fromBake) {
+            im.tiles = r.tiles;
+            im.polygons = r.polygons;
+        }
     }
-    im.tiles = stats.tiles;
-    im.polygons = stats.polygons;
+    if (!im.fromBake) {
+        navigation_detail::BuildStats stats;
+        im.mesh = navigation_detail::buildNavMesh(input, im.settings, stats);
+        if (!im.mesh) {
+            if (!stats.problem.empty())
+                w.log().errorf("navigation: no mesh was built: {}", stats.problem);
+            else if (!input.triangles.empty())
+                w.log().errorf(
+                    "navigation: no mesh was built: no surface is walkable for an agent "
+                    "of {} m radius and {} m height",
+                    im.settings.agentRadius, im.settings.agentHeight);
+            return false;
+        }
+        im.tiles = stats.tiles;
+        im.polygons = stats.polygons;
+    }
     im.query.reset(dtAllocNavMeshQuery());
     if (!im.query ||
         dtStatusFailed(im.query->init(im.mesh.get(), navigation_detail::kMaxSearchNodes))) {
@@ -467,8 +505,36 @@ bool Navigation::build() {
     return true;
 }
 
+std::filesystem::path& Navigation::bakeFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+std::filesystem::path Navigation::bakeFile(const std::string& scene) {
+    return bakeFolder() / (scene + ".navmesh");
+}
+
+bool Navigation::loadedFromBake() const {
+    return impl_->mesh && impl_->fromBake;
+}
+
+std::vector<unsigned char> Navigation::bakedMesh() const {
+    if (!impl_->mesh) return {};
+    return navigation_detail::bakeEntry(*impl_->mesh, impl_->inputHash);
+}
+
+bool Navigation::writeBake(const std::filesystem::path& file,
+                           const std::vector<std::vector<unsigned char>>& meshes,
+                           std::string& problem) {
+    return navigation_detail::writeBake(file, meshes, problem);
+}
+
 void Navigation::sceneLoaded() {
-    build();
+    const std::string& scene = impl_->world.scenes().activeName();
+    if (scene.empty() || bakeFolder().empty())
+        build();
+    else
+        buildOrLoad(bakeFile(scene));
 }
 
 std::optional<glm::vec3> Navigation::samplePosition(const glm::vec3& position,

@@ -5,14 +5,18 @@
 // world.getOrAddSystem<Navigation>(). docs/physics.md holds the decisions, docs/navigation.md
 // how agents far from the player are stepped coarsely.
 //
-// The mesh is built when a scene has loaded, and again whenever build() is called (a world
+// When a scene has loaded the mesh is read from the scene's bake (bakeFile) if that was made
+// from the same geometry and settings; otherwise it is built as a build() would. It is built
+// again whenever build() is called (a world
 // built in code calls it once its surfaces exist). Agents move in the frame step, after the
 // per-frame calls, by the frame's scaled time: a time scale of 0 freezes them.
 
 #include <glm/glm.hpp>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/kernel/world.h"
@@ -57,6 +61,22 @@ class Navigation : public WorldSystem {
     // old one; agents are placed on the new mesh. False (after a log line) when there is
     // walkable geometry but no mesh could be made; false without a word when there is none.
     bool build();
+    // Reads the mesh from `bake` when that file was made from the current inputs, else builds
+    // it (one info line when the bake is missing or stale, one error line when it is broken).
+    // An empty path: build() only.
+    bool buildOrLoad(const std::filesystem::path& bake);
+    // Whether the current mesh was read from a bake.
+    bool loadedFromBake() const;
+    // The current mesh and the hash of its inputs, as one mesh of a bake (empty: no mesh).
+    std::vector<unsigned char> bakedMesh() const;
+    // Writes a scene's bake of the meshes its variants made; false with `problem` when not.
+    static bool writeBake(const std::filesystem::path& file,
+                          const std::vector<std::vector<unsigned char>>& meshes,
+                          std::string& problem);
+    // Where scenes' bakes are: the navmesh/ folder of the content a ContentLibrary binds, for
+    // as long as it lives; empty (no content, as in worlds built in code): never read.
+    static std::filesystem::path& bakeFolder();
+    static std::filesystem::path bakeFile(const std::string& scene);
     // Drops the mesh; agents wait off it until the next build.
     void clear();
     bool isBuilt() const;

@@ -6,6 +6,7 @@
 #include <DetourNavMeshQuery.h>
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +89,8 @@ struct Impl {
     int crowdCapacity = 0;
     dtQueryFilter filter;
     int tiles = 0, polygons = 0;
+    uint64_t inputHash = 0;  // of what the mesh was built from (see inputHash)
+    bool fromBake = false;   // the mesh was read from its scene's bake
     std::vector<std::unique_ptr<AgentRec>> agents;
     unsigned frame = 0;                   // crowd steps so far, picks the coarse group
     float groupTime[kCoarseGroups] = {};  // seconds since each coarse group's last step

@@ -243,7 +243,7 @@ TEST_F(Library, CheckAllReportsEveryBrokenOrMisplacedFile) {
     const std::string at = dir.root().string();
     const std::string holds =
         ": not a content file (content holds build.json, settings.json, assets.json, "
-        "scenes/<Name>.json, templates/<Name>.json and audio/<clip>.wav)";
+        "scenes/<Name>.json, templates/<Name>.json, audio/<clip>.wav and navmesh/<Scene>.navmesh)";
     std::vector<std::string> want = {
         at + "/scenes/Bad.json: /objects/0/name: expected a name, got 1",
         at + "/templates/Wrong.json: /tag: expected a tag, got 3"};
