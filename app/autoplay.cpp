@@ -88,11 +88,11 @@ class FreshStore {
 
 int runAutoplay(const AppOptions& options, const std::string& savePath, const std::string& level,
                 bool all) {
-    std::optional<game::LevelSpec> spec;
+    std::optional<game::LevelChoice> choice;
     if (!level.empty()) {
         std::string why;
-        spec = game::parseLevelSpec(level, why);
-        if (!spec) {
+        choice = game::parseLevelChoice(level, why);
+        if (!choice) {
             std::cerr << "autoplay: --level " << why << "\n";
             return 2;
         }
@@ -115,18 +115,18 @@ int runAutoplay(const AppOptions& options, const std::string& savePath, const st
         tr::log().setEchoToStderr(true);
         return 1;
     }
-    if (spec) {
-        const std::string raised = game::openForTesters(game::PlayerPrefsManager::store(), *spec);
+    if (choice) {
+        const std::string raised = game::openForTesters(game::PlayerPrefsManager::store(), *choice);
         if (!raised.empty())
             std::cout << fmt::format(
                 "autoplay: {} level {} is locked on a fresh store; the testers' unlock opens it "
                 "({})\n",
-                spec->mode->mode, spec->level, raised);
+                choice->mode->mode, choice->level, raised);
     }
     game::Playthrough play(world, std::cout);
-    const bool ok = all    ? play.runAll()
-                    : spec ? play.runLevel(spec->mode->mode, spec->level)
-                           : play.run();
+    const bool ok = all      ? play.runAll()
+                    : choice ? play.runLevel(choice->mode->mode, choice->level)
+                             : play.run();
     tr::log().setEchoToStderr(true);
     if (!ok) {
         // The last few problems the game logged, for whoever looks into the failure.

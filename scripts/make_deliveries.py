@@ -228,8 +228,8 @@ def run_hud():
     return {"name": "Hud", "children": [placed(hud)]}
 
 
-def delivery_level(name, spec):
-    talks = spec["talks"]
+def delivery_level(name, mission):
+    talks = mission["talks"]
     boss_z = START_Z + BOSS_GAP
     far_z = boss_z + 0.0
     first_countdown = talks[0][1]
@@ -269,7 +269,7 @@ def delivery_level(name, spec):
                 "touchcontrols": TOUCH_CONTROLS, "boss": f"/People/{who}",
                 "typist": "/CutScene/DialogueBox/Text", "animPoe": f"/CutScenePoints/{who}View",
                 "BossClip1": "checkpoint", "BossBrotherClip1": "checkpoint", "audioSource": "/CutScene"}
-        comp.update(spec["flags"])
+        comp.update(mission["flags"])
         if i + 1 < len(talks):
             comp["next"] = f"/Triggers/{names[i + 1]}"
         trig_objs.append({"name": trig, "position": [0, 1.5, z], "active": i == 0,
@@ -341,7 +341,7 @@ def thief_level():
 
 
 def main():
-    docs = {name: delivery_level(name, spec) for name, spec in MISSIONS.items()}
+    docs = {name: delivery_level(name, mission) for name, mission in MISSIONS.items()}
     docs["Level2"] = thief_level()
     for name, doc in sorted(docs.items()):
         text = json.dumps(doc, indent=1)

@@ -1,4 +1,4 @@
-// The autoplay's levels: a level spec names an existing level or says what is wrong; the
+// The autoplay's levels: a level choice names an existing level or says what is wrong; the
 // testers' unlock raises just the entries the mode menu and level list ask for; and every
 // level's routine is input a player could give, for a level that exists.
 
@@ -14,9 +14,9 @@
 namespace tr::game {
 namespace {
 
-TEST(LevelSpec, ReadsModeAndLevelOrSaysWhatIsWrong) {
+TEST(LevelChoice, ReadsModeAndLevelOrSaysWhatIsWrong) {
     struct Case {
-        const char* spec;
+        const char* choice;
         const char* mode;  // null: refused
         int level;
         const char* why;  // part of the refusal
@@ -34,23 +34,23 @@ TEST(LevelSpec, ReadsModeAndLevelOrSaysWhatIsWrong) {
         {"Shooting", nullptr, 0, "is not MODE:N"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.choice);
         std::string why;
-        const auto spec = parseLevelSpec(c.spec, why);
+        const auto choice = parseLevelChoice(c.choice, why);
         if (!c.mode) {
-            EXPECT_FALSE(spec);
+            EXPECT_FALSE(choice);
             EXPECT_NE(why.find(c.why), std::string::npos) << why;
             continue;
         }
-        ASSERT_TRUE(spec) << why;
-        EXPECT_STREQ(spec->mode->mode, c.mode);
-        EXPECT_EQ(spec->level, c.level);
+        ASSERT_TRUE(choice) << why;
+        EXPECT_STREQ(choice->mode->mode, c.mode);
+        EXPECT_EQ(choice->level, c.level);
     }
 }
 
-TEST(LevelSpec, TestersUnlockRaisesOnlyWhatTheLevelNeeds) {
+TEST(LevelChoice, TestersUnlockRaisesOnlyWhatTheLevelNeeds) {
     struct Case {
-        const char* spec;
+        const char* choice;
         const char* storedKey;  // an entry already in the store, or null
         int storedValue;
         const char* raised;
@@ -70,7 +70,7 @@ TEST(LevelSpec, TestersUnlockRaisesOnlyWhatTheLevelNeeds) {
          "UnlockedRacingLevels", 4},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
+        SCOPED_TRACE(c.choice);
         testing::TempDir dir;
         KeyValueStoreOptions o;
         o.path = dir / "progress.db";
@@ -78,11 +78,11 @@ TEST(LevelSpec, TestersUnlockRaisesOnlyWhatTheLevelNeeds) {
         ASSERT_TRUE(store);
         if (c.storedKey) store->setInt(c.storedKey, c.storedValue);
         std::string why;
-        const auto spec = parseLevelSpec(c.spec, why);
-        ASSERT_TRUE(spec) << why;
-        EXPECT_EQ(openForTesters(*store, *spec), c.raised);
+        const auto choice = parseLevelChoice(c.choice, why);
+        ASSERT_TRUE(choice) << why;
+        EXPECT_EQ(openForTesters(*store, *choice), c.raised);
         EXPECT_EQ(store->getInt(c.key, 0), c.value);
-        EXPECT_EQ(openForTesters(*store, *spec), "") << "open now";
+        EXPECT_EQ(openForTesters(*store, *choice), "") << "open now";
     }
 }
 

@@ -62,22 +62,22 @@ void expectRect(const ScreenRect& got, const ScreenRect& want, const std::string
     EXPECT_NEAR(got.h, want.h, 0.01f) << what;
 }
 
-struct RectSpec {
+struct RectParts {
     glm::vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f}, pivot{0.5f, 0.5f}, offset{0, 0},
         size{160, 40};
 };
 
 TEST_F(ScreenLayoutTest, RectsFromAnchorsPivotOffsetSizeParentsAndWindow) {
-    const RectSpec topLeft{{0, 0}, {0, 0}, {0, 0}, {20, 30}, {100, 40}};
-    const RectSpec bottomRight{{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 40}};
+    const RectParts topLeft{{0, 0}, {0, 0}, {0, 0}, {20, 30}, {100, 40}};
+    const RectParts bottomRight{{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 40}};
     const struct {
         const char* what;
-        std::vector<std::optional<RectSpec>> chain;  // outermost first; nullopt: no rect there
-        float width, height;                         // the window
-        ScreenRect want;                             // the innermost's, window pixels
+        std::vector<std::optional<RectParts>> chain;  // outermost first; nullopt: no rect there
+        float width, height;                          // the window
+        ScreenRect want;                              // the innermost's, window pixels
     } cases[] = {
         {"point anchor, centred",
-         {RectSpec{{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 50}}},
+         {RectParts{{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 50}}},
          1280,
          720,
          {540, 335, 200, 50}},
@@ -88,39 +88,39 @@ TEST_F(ScreenLayoutTest, RectsFromAnchorsPivotOffsetSizeParentsAndWindow) {
          720,
          {1170, 670, 100, 40}},
         {"stretched over the parent",
-         {RectSpec{{0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}}},
+         {RectParts{{0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}}},
          1280,
          720,
          {0, 0, 1280, 720}},
         {"a strip along the bottom, inset 20 each side",
-         {RectSpec{{0, 1}, {1, 1}, {.5f, 1}, {0, -10}, {-40, 60}}},
+         {RectParts{{0, 1}, {1, 1}, {.5f, 1}, {0, -10}, {-40, 60}}},
          1280,
          720,
          {20, 650, 1240, 60}},
         {"stretched across the middle half, moved right",
-         {RectSpec{{.25f, 0}, {.75f, 0}, {.5f, 0}, {10, 0}, {0, 100}}},
+         {RectParts{{.25f, 0}, {.75f, 0}, {.5f, 0}, {10, 0}, {0, 100}}},
          1280,
          720,
          {330, 0, 640, 100}},
         {"pivot at the top left of a centred point",
-         {RectSpec{{.5f, .5f}, {.5f, .5f}, {0, 0}, {0, 0}, {100, 40}}},
+         {RectParts{{.5f, .5f}, {.5f, .5f}, {0, 0}, {0, 0}, {100, 40}}},
          1280,
          720,
          {640, 360, 100, 40}},
         {"nested: a strip at the bottom of a top right panel",
-         {RectSpec{{1, 0}, {1, 0}, {1, 0}, {-20, 20}, {400, 300}},
-          RectSpec{{0, 1}, {1, 1}, {.5f, 1}, {0, -10}, {-20, 40}}},
+         {RectParts{{1, 0}, {1, 0}, {1, 0}, {-20, 20}, {400, 300}},
+          RectParts{{0, 1}, {1, 1}, {.5f, 1}, {0, -10}, {-20, 40}}},
          1280,
          720,
          {870, 270, 380, 40}},
         {"nested through an object without a rect",
-         {RectSpec{{1, 0}, {1, 0}, {1, 0}, {-20, 20}, {400, 300}}, std::nullopt,
-          RectSpec{{0, 0}, {0, 0}, {0, 0}, {10, 10}, {50, 50}}},
+         {RectParts{{1, 0}, {1, 0}, {1, 0}, {-20, 20}, {400, 300}}, std::nullopt,
+          RectParts{{0, 0}, {0, 0}, {0, 0}, {10, 10}, {50, 50}}},
          1280,
          720,
          {870, 30, 50, 50}},
         {"no rect of its own: fills the nearest rect above",
-         {RectSpec{{0, 1}, {0, 1}, {0, 1}, {40, -40}, {220, 220}}, std::nullopt},
+         {RectParts{{0, 1}, {0, 1}, {0, 1}, {40, -40}, {220, 220}}, std::nullopt},
          1280,
          720,
          {40, 460, 220, 220}},
@@ -136,7 +136,7 @@ TEST_F(ScreenLayoutTest, RectsFromAnchorsPivotOffsetSizeParentsAndWindow) {
          720,
          {585, 695, 50, 20}},
         {"a size that insets past nothing is empty",
-         {RectSpec{{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {-50, 10}}},
+         {RectParts{{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {-50, 10}}},
          1280,
          720,
          {640, 355, 0, 10}},

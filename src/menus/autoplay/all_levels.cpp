@@ -9,14 +9,14 @@
 
 namespace tr::game {
 
-std::optional<LevelSpec> parseLevelSpec(std::string_view spec, std::string& why) {
-    const size_t colon = spec.find(':');
+std::optional<LevelChoice> parseLevelChoice(std::string_view text, std::string& why) {
+    const size_t colon = text.find(':');
     if (colon == std::string_view::npos) {
-        why = fmt::format("'{}' is not MODE:N (e.g. Shooting:3)", spec);
+        why = fmt::format("'{}' is not MODE:N (e.g. Shooting:3)", text);
         return std::nullopt;
     }
-    const std::string_view name = spec.substr(0, colon), number = spec.substr(colon + 1);
-    LevelSpec out;
+    const std::string_view name = text.substr(0, colon), number = text.substr(colon + 1);
+    LevelChoice out;
     out.mode = findMode(name);
     if (!out.mode) {
         std::string modes;
@@ -34,7 +34,7 @@ std::optional<LevelSpec> parseLevelSpec(std::string_view spec, std::string& why)
     return out;
 }
 
-std::string openForTesters(KeyValueStore& store, const LevelSpec& spec) {
+std::string openForTesters(KeyValueStore& store, const LevelChoice& choice) {
     std::string raised;
     auto atLeast = [&](const char* key, int value) {
         if (!key || store.getInt(key, 0) >= value) return;
@@ -42,8 +42,8 @@ std::string openForTesters(KeyValueStore& store, const LevelSpec& spec) {
         raised += fmt::format("{}{} = {}", raised.empty() ? "" : ", ", key, value);
     };
     // The mode menu asks only for the entry of the mode before it.
-    atLeast(spec.mode->opensFromKey, spec.mode->opensAt);
-    atLeast(spec.mode->unlockedKey, spec.level - 1);
+    atLeast(choice.mode->opensFromKey, choice.mode->opensAt);
+    atLeast(choice.mode->unlockedKey, choice.level - 1);
     return raised;
 }
 
