@@ -358,8 +358,9 @@ LEVELS = {
                          "Town": "TownSquare"},
     # Level 10, 200 s: her house by the mill lane; rocks on the trail out of the yard.
     "SimulationLevel3": {"HerHouse": "WidowDoor", "Rocks": (0, 180)},
-    # Level 11, no limit: saloon and bank, either side of Main Street.
-    "SimulationLevel4": {"Deliveries/Saloon": "SaloonDoor", "Deliveries/Bank": "BankDoor"},
+    # Level 11, no limit: saloon and bank, either side of Main Street; a cactus in the yard.
+    "SimulationLevel4": {"Deliveries/Saloon": "SaloonDoor", "Deliveries/Bank": "BankDoor",
+                         "Cactus": (0, 100)},
     # Level 12, 210 s: the mill by the river, then the church across town.
     "SimulationLevel5": {"Deliveries/Mill": "MillDoor", "Deliveries/Church": "ChurchDoor",
                          "Cactus1": (60, 296), "Cactus2": (-40, 296)},
@@ -367,7 +368,7 @@ LEVELS = {
     "SimulationLevel6": {"Vavezaz": "VavezazDoor", "Friend": "FriendCabin"},
     # Level 15, no limit: Mr. Vavezaz's home, his mad horse loose on the south-west plain.
     "SimulationLevel7": {"VavezazHome": "VavezazDoor", "BackHome": "VavezazDoor",
-                         "MadHorse": (-180, -60)},
+                         "MadHorse": (-180, -60), "Cactus": (-120, 150)},
     # Level 16, 300 s: the farm, the forge, the north station.
     "SimulationLevel8": {"Deliveries/Farm": "FarmYard", "Deliveries/Forge": "ForgeDoor",
                          "Deliveries/Station": "NorthStation", "Cactus": (0, -90)},

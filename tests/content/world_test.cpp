@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,30 @@ TEST_F(OpenWorld, EverySimulationRouteIsRidableInTimeAndAsksForAGallop) {
         }
         std::printf("%s (level %d): %.0f m, %.0f s at a gallop\n", r.level, levelNumber, metres,
                     seconds);
+    }
+}
+
+// A level is lost by its clock, by a hazard that kills the horse (a death zone) or by a
+// failure its own events call; a level with none of them could never be lost by riding.
+TEST_F(OpenWorld, EverySimulationLevelCanBeLost) {
+    std::function<bool(const nlohmann::json&)> losable = [&](const nlohmann::json& o) {
+        if (o.is_object()) {
+            if (o.value("type", "") == "DeathZone" ||
+                o.value("call", "") == "LevelManager.callLevelFail")
+                return true;
+            for (const auto& [key, value] : o.items())
+                if (losable(value)) return true;
+        } else if (o.is_array()) {
+            for (const auto& value : o)
+                if (losable(value)) return true;
+        }
+        return false;
+    };
+    for (const Route& r : kRoutes) {
+        SCOPED_TRACE(r.level);
+        const nlohmann::json doc = templateOf(r.level);
+        const int levelNumber = doc["components"][0]["levelNumber"].get<int>();
+        EXPECT_TRUE(game::level_tables::timeLimit(levelNumber) || losable(doc));
     }
 }
 
