@@ -23,7 +23,8 @@ namespace tr::game {
 
 namespace {
 
-constexpr const char* kHud = "/Hud/DeliveryLevelHud";
+constexpr const char* kCleared = "/Hud/DeliveryLevelHud/LevelClearedMenu";
+constexpr const char* kLost = "/Hud/DeliveryLevelHud/GameOverMenu";
 constexpr const char* kHorse = "/MainGame/Horse 1 LOD1";
 
 bool panelOpen(World& w, const std::string& path) {
@@ -85,8 +86,6 @@ bool Playthrough::playDelivery(int mission) {
     SceneObject* horseObject = world_.findPath(kHorse, true);
     auto* horse = horseObject ? horseObject->getComponent<HorseController>() : nullptr;
     if (!horse) return fail("ride " + what, std::string("there is no ") + kHorse);
-    const std::string cleared = std::string(kHud) + "/LevelClearedMenu";
-    const std::string lost = std::string(kHud) + "/GameOverMenu";
     KeyRider keys(world_.input());
     keys.steerWithArrows();
     std::string targetName;
@@ -111,7 +110,7 @@ bool Playthrough::playDelivery(int mission) {
     const bool ok = waitFor(
         "clear " + what,
         [&] {
-            if (panelOpen(world_, cleared) || panelOpen(world_, lost)) return true;
+            if (panelOpen(world_, kCleared) || panelOpen(world_, kLost)) return true;
             SceneObject* to =
                 horse->object().activeInHierarchy() && horse->playerInput ? choose() : nullptr;
             if (!to) {
@@ -132,13 +131,13 @@ bool Playthrough::playDelivery(int mission) {
         2 * levelStepLimit);
     keys.letGo();
     if (!ok) return false;
-    if (panelOpen(world_, lost)) return fail("clear " + what, "the run was lost");
+    if (panelOpen(world_, kLost)) return fail("clear " + what, "the run was lost");
     note("level", what + " cleared");
     return true;
 }
 
 bool Playthrough::deliveryToMainMenu() {
-    if (!tapWhenReady(std::string(kHud) + "/LevelClearedMenu/MainMenu", "Main Menu")) return false;
+    if (!tapWhenReady(std::string(kCleared) + "/MainMenu", "Main Menu")) return false;
     if (!waitFor("the main menu shows", [&] { return world_.scenes().activeName() == "MainMenu"; }))
         return false;
     return waitFor("the message box and the music are there", [&] {

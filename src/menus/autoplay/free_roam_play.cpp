@@ -25,6 +25,8 @@ namespace {
 
 constexpr const char* kRaceGiver = "/FreeRoamLevel/Races/TownRaceGiver";
 constexpr const char* kMissionGiver = "/FreeRoamLevel/Missions/TownMissionGiver";
+constexpr const char* kBetPanel = "/FreeRoamLevel/Races/TownRaceGiver/BetPanel";
+constexpr const char* kOffer = "/FreeRoamLevel/Missions/TownMissionGiver/Offer";
 
 bool shown(World& w, const std::string& path) {
     SceneObject* o = w.findPath(path, true);
@@ -149,9 +151,8 @@ Playthrough::BetOutcome Playthrough::betRaceOnce(bool win) {
     const std::string what = win ? "the bet race to win" : "the bet race to lose";
     if (!rideToGiver(kRaceGiver, "BetPanel")) return BetOutcome::Failed;
     note("menu", "bet panel");
-    const std::string panel = std::string(kRaceGiver) + "/BetPanel";
     const int before = cash();
-    if (!tap(panel + "/Start", "Start the bet race")) return BetOutcome::Failed;
+    if (!tap(std::string(kBetPanel) + "/Start", "Start the bet race")) return BetOutcome::Failed;
     if (!waitFor("the bet race is set out",
                  [&] { return world_.findAllWithTag("checkpointBet").size() >= 2; }))
         return BetOutcome::Failed;
@@ -191,7 +192,7 @@ Playthrough::BetOutcome Playthrough::betRaceOnce(bool win) {
 bool Playthrough::freeRoamMission(int number) {
     const std::string what = fmt::format("free-roam mission {}", number);
     if (!rideToGiver(kMissionGiver, "Offer")) return false;
-    const std::string offer = std::string(kMissionGiver) + "/Offer";
+    const std::string offer = kOffer;
     note("menu", fmt::format("mission offer: {} ({}, {})", textAt(world_, offer + "/Title"),
                              textAt(world_, offer + "/Reward"), textAt(world_, offer + "/Time")));
     const int before = cash();
