@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <set>
 
 #include "ai/enemy_ai.h"
@@ -459,13 +460,16 @@ bool Playthrough::rideCircuit(const std::string& what, const std::string& tag,
                 along = glm::length(along) > 0.1f ? glm::normalize(along) : glm::vec2(0, 1);
                 const glm::vec2 side(-along.y, along.x), line(to.x, to.z);
                 const std::string place = onHud("/HUD/PosText/Label");
-                // A rider seen at the line has finished: from the next place tick the horse
-                // is 2nd, unless a second one came in with him.
+                // A rider seen in the line's box or just past it has finished: from the next
+                // place tick the horse is 2nd, unless a second one came in with him.
                 bool riderIn = false;
                 for (const Car* other : world_.findObjectsOfType<Car>()) {
                     if (other->isPlayer || !other->object().activeInHierarchy()) continue;
                     const glm::vec3 p = other->transform().position();
-                    riderIn = riderIn || glm::dot(glm::vec2(p.x, p.z) - line, along) > -kHalfDepth;
+                    const glm::vec2 from_line = glm::vec2(p.x, p.z) - line;
+                    const float past = glm::dot(from_line, along);
+                    riderIn = riderIn || (past > -kHalfDepth && past < 40 &&
+                                          std::fabs(glm::dot(from_line, side)) < 14);
                 }
                 if (hold != Hold::Going && riderIn && place.rfind("Pos 1/", 0) != 0) {
                     note("ride", fmt::format("a rider is over the line, {}: over it too", place));
