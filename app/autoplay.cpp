@@ -124,9 +124,17 @@ int runAutoplay(const AppOptions& options, const std::string& savePath, const st
                 choice->mode->mode, choice->level, raised);
     }
     game::Playthrough play(world, std::cout);
-    const bool ok = all      ? play.runAll()
-                    : choice ? play.runLevel(choice->mode->mode, choice->level)
-                             : play.run();
+    bool ok = false;
+    if (all)
+        ok = play.runAll();
+    else if (!choice)
+        ok = play.run();
+    else if (choice->mode == &game::freeRoamParts())
+        ok = play.runFreeRoam(choice->level);
+    else if (choice->mode == &game::deliveryRuns())
+        ok = play.runDelivery(choice->level);
+    else
+        ok = play.runLevel(choice->mode->mode, choice->level);
     tr::log().setEchoToStderr(true);
     if (!ok) {
         // The last few problems the game logged, for whoever looks into the failure.

@@ -4,8 +4,10 @@
 // temporary folder, removed afterwards; with --save, a new store file at PATH that is kept).
 // Prints one line per thing a player would notice; exit status 0 only if every step happened.
 // With --level MODE:N it plays that one level instead (opened by the testers' unlock when a
-// fresh store has it locked, saying so); a bad MODE:N is one error line and exit status 2.
-// With --all it plays the whole game, every level in the order they open.
+// fresh store has it locked, saying so); FreeRoam:bet and FreeRoam:mission play Free roam's
+// bet races and missions, Delivery:N one delivery-run mission. A bad MODE:N is one error line
+// and exit status 2. With --all it plays the whole game, every level in the order they open,
+// the delivery runs and Free roam, and ends with every unlock open.
 
 #include <string>
 

@@ -103,6 +103,8 @@ void setRaceTracker(SceneObject& horse, bool on) {
 void Car::onEnable() {
     cancelInvoke();
     Initialize();
+    started_ = false;
+    waitingIn_ = {};
 }
 
 void Car::Initialize() {
@@ -129,6 +131,13 @@ void Car::startShowingPosition() {
         }
     }
     invokeRepeating("ManualUpdate", 0.5f, 0.5f);
+    // Before the start the lap has no length, so the line would count a whole lap: a post
+    // crossed during the countdown counts nothing, and one the rider still stands in counts now.
+    started_ = true;
+    if (SceneObject* post = waitingIn_.get()) {
+        waitingIn_ = {};
+        passCheckpoint(post->tag(), post->name(), *post);
+    }
 }
 
 float Car::GetDistance() const {
@@ -166,6 +175,14 @@ void Car::onTriggerEnter(Collider& other) {
     passCheckpoint(other.tag(), other.name(), other.object());
 }
 
+void Car::onTriggerExit(Collider& other) {
+    leaveCheckpoint(other.object());
+}
+
+void Car::leaveCheckpoint(SceneObject& checkpoint) {
+    if (waitingIn_.get() == &checkpoint) waitingIn_ = {};
+}
+
 void Car::passCheckpoint(std::string_view tag, const std::string& name, SceneObject& checkpoint) {
     const bool bet = tag == kBetTag;
     if (!bet && tag != kLevelTag) return;
@@ -173,6 +190,10 @@ void Car::passCheckpoint(std::string_view tag, const std::string& name, SceneObj
     if (!n) {
         world().log().errorf("race tracker on {}: checkpoint \"{}\" is not numbered; not counted",
                              object().name(), name);
+        return;
+    }
+    if (!started_) {
+        waitingIn_ = &checkpoint;
         return;
     }
     int laps = 0;

@@ -46,16 +46,25 @@ class Car : public Component {
     float GetDistance() const;
     void callLevelClear();
     void Initialize();
-    // A checkpoint's trigger was entered: `tag` and `name` are the checkpoint's.
+    // A checkpoint's trigger was entered: `tag` and `name` are the checkpoint's. Before this
+    // rider's race has started nothing is counted; a post it still stands in at the start is
+    // counted then.
     void passCheckpoint(std::string_view tag, const std::string& name, SceneObject& checkpoint);
+    // The rider rode out of a checkpoint's trigger.
+    void leaveCheckpoint(SceneObject& checkpoint);
+    bool raceStarted() const { return started_; }
 
     void onEnable() override;
     void onTriggerEnter(Collider& other) override;
+    void onTriggerExit(Collider& other) override;
 
   private:
     void playerFinishesLevelRace();
     void playerFinishesBetRace();
     void computerFinishes(bool betRace);
+
+    bool started_ = false;        // startShowingPosition ran since the tracker was switched on
+    Ref<SceneObject> waitingIn_;  // the post it stood in before the start
 };
 
 // What the race shows and pays, by place.

@@ -17,7 +17,10 @@ AdsManager::AdsManager() {
 void AdsManager::onCreate() {
     // No check for an older one: the newest manager is the one the runs call.
     instance = Ref<AdsManager>(this);
-    object().dontDestroyOnLoad();
+    // A manager standing alone lives across scenes. One inside a run's HUD stays with its
+    // scene: keeping it would keep the whole HUD, whose run manager would go on pausing and
+    // muting the scenes after it; the next scene's own manager takes over.
+    if (!object().parent()) object().dontDestroyOnLoad();
 }
 
 void AdsManager::onStart() {

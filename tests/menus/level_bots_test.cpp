@@ -32,6 +32,14 @@ TEST(LevelChoice, ReadsModeAndLevelOrSaysWhatIsWrong) {
         {"Bounty:", nullptr, 0, "Bounty has levels 1 to 5"},
         {"Shoot:1", nullptr, 0, "'Shoot' is not a mode with levels"},
         {"Shooting", nullptr, 0, "is not MODE:N"},
+        {"FreeRoam:bet", "FreeRoam", 1, ""},
+        {"freeroam:MISSION", "FreeRoam", 2, ""},
+        {"FreeRoam:1", nullptr, 0, "FreeRoam has bet"},
+        {"FreeRoam:race", nullptr, 0, "FreeRoam has bet"},
+        {"Delivery:7", "Delivery", 7, ""},
+        {"delivery:1", "Delivery", 1, ""},
+        {"Delivery:8", nullptr, 0, "Delivery has levels 1 to 7"},
+        {"Free:1", nullptr, 0, "FreeRoam, Delivery"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choice);
@@ -68,6 +76,9 @@ TEST(LevelChoice, TestersUnlockRaisesOnlyWhatTheLevelNeeds) {
          "UnlockedSimulationLevels", 9},
         {"Racing:2", "UnlockedRacingLevels", 4, "UnlockedShootingLevels = 4",
          "UnlockedRacingLevels", 4},
+        // Free roam and the delivery runs are open on a fresh store; nothing is written.
+        {"FreeRoam:bet", nullptr, 0, "", "cash", 0},
+        {"Delivery:5", nullptr, 0, "", "levelscleared", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choice);

@@ -76,6 +76,11 @@ class FreeRoamTest : public RacingTest {
         return find(fmt::format("/BetRaceA/Rider{}", k))->getComponent<Car>();
     }
     std::string text(const Ref<Text>& t) const { return t ? t->text : "<none>"; }
+    int logCount(const std::string& line) const {
+        int n = 0;
+        for (const auto& l : tr::log().lines()) n += l.text == line;
+        return n;
+    }
 
     std::vector<std::shared_ptr<Template>> templates;
     const Template* betRace_ = nullptr;
@@ -178,6 +183,28 @@ TEST_F(FreeRoamTest, BetRaceSettlesAtTheFinish) {
         EXPECT_EQ(heard("fail") - fails, r.sound && std::string(r.sound) == "fail");
         EXPECT_EQ(count("LevelClearedMenu"), 0);  // a bet race clears no level
     }
+}
+
+// A one-lap bet race: a horse that crosses the line before the countdown ends has not
+// finished; the race is ridden from the start as any other.
+TEST_F(FreeRoamTest, TheLineCrossedInTheCountdownIsNotAFinish) {
+    startFreeRoam();
+    RaceBetController* bet = openPanel(1000);
+    bet->startRace();
+    run(1.1);
+    ASSERT_NE(BetRace::instance.get(), nullptr);
+    passBet(*player(), {1});
+    player()->leaveCheckpoint(*find("/BetRaceA")->child(1));
+    EXPECT_EQ(player()->currentLap, 0);
+    EXPECT_EQ(logCount("Player Also Finished The Race"), 0);
+    gc->CountDownFinishedForRacingLevel();
+    passBet(*player(), {1, 2});
+    EXPECT_EQ(logCount("Player Also Finished The Race"), 0);
+    run(0.6);
+    passBet(*player(), {1});
+    EXPECT_EQ(logCount("Player Also Finished The Race"), 1);
+    EXPECT_EQ(message(), "Congratz! You won the bet. Amount added in your account");
+    EXPECT_EQ(PlayerPrefsManager::getCash(), 1100);
 }
 
 TEST_F(FreeRoamTest, LeavingAnOfferTakesNothingAndGivesTheHorseBack) {

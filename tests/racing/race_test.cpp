@@ -65,6 +65,8 @@ TEST_F(RaceTest, CheckpointsAndLaps) {
         int lap, passedInOrder, current;
         int last;  // the post last passed in order; 0 the start
         bool finished;
+        std::vector<int> beforeStart = {};  // crossed in the countdown
+        bool stillInAtStart = false;        // standing in the last of them when it ends
     } rows[] = {
         {"nothing passed", {}, 0, 0, 0, 0, false},
         {"the first crossing of the line counts no lap", {1}, 0, 1, 1, 1, false},
@@ -75,13 +77,36 @@ TEST_F(RaceTest, CheckpointsAndLaps) {
         {"a post twice counts once", {1, 2, 2, 3, 1}, 1, 1, 1, 1, false},
         {"starting at 2: the line is still the first", {2, 1, 2}, 0, 2, 2, 2, false},
         {"a missed post made up later", {1, 3, 2, 3, 1}, 1, 1, 1, 1, false},
+        {"the line crossed in the countdown counts nothing", {}, 0, 0, 0, 0, false, {1}},
+        {"after a crossing in the countdown the line is still the first",
+         {1, 2, 3, 1},
+         1,
+         1,
+         1,
+         1,
+         false,
+         {1}},
+        {"standing in the line at the start counts it then",
+         {2, 3, 1},
+         1,
+         1,
+         1,
+         1,
+         false,
+         {1},
+         true},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         startRace(3, 2, 1);
-        level()->startRace();
         Car* car = computer(1);
         ASSERT_NE(car, nullptr);
+        pass(*car, r.beforeStart);
+        for (size_t i = 0; i < r.beforeStart.size(); ++i)
+            if (!r.stillInAtStart || i + 1 < r.beforeStart.size())
+                car->leaveCheckpoint(*post(r.beforeStart[i]));
+        EXPECT_EQ(car->currentLap, 0);
+        level()->startRace();
         ASSERT_EQ(car->nbWaypoint, 3);
         pass(*car, r.posts);
         EXPECT_EQ(car->currentLap, r.lap);

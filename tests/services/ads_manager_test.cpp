@@ -68,5 +68,12 @@ TEST_F(AdsManagerTest, EveryNewManagerTakesOver) {
     EXPECT_TRUE(second->object().survivesSceneLoad());
 }
 
+TEST_F(AdsManagerTest, AManagerInsideAHudStaysWithItsScene) {
+    SceneObject* hud = world.createObject("Hud");
+    auto* m = world.createObject("AdsManager", hud)->addComponent<AdsManager>();
+    EXPECT_EQ(AdsManager::instance.get(), m);
+    EXPECT_FALSE(hud->survivesSceneLoad());
+}
+
 }  // namespace
 }  // namespace tr::game

@@ -2,12 +2,35 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 
 #include "menus/autoplay/level_bots.h"
 #include "platform/store/key_value_store.h"
 
 namespace tr::game {
+
+namespace {
+
+bool sameWord(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+const ModeLevels& freeRoamParts() {
+    static const ModeLevels parts{"FreeRoam", 3, 2, nullptr, nullptr, 0};
+    return parts;
+}
+
+const ModeLevels& deliveryRuns() {
+    static const ModeLevels runs{"Delivery", -1, 7, nullptr, nullptr, 0};
+    return runs;
+}
 
 std::optional<LevelChoice> parseLevelChoice(std::string_view text, std::string& why) {
     const size_t colon = text.find(':');
@@ -17,12 +40,28 @@ std::optional<LevelChoice> parseLevelChoice(std::string_view text, std::string& 
     }
     const std::string_view name = text.substr(0, colon), number = text.substr(colon + 1);
     LevelChoice out;
-    out.mode = findMode(name);
+    if (sameWord(name, freeRoamParts().mode)) {
+        out.mode = &freeRoamParts();
+        if (sameWord(number, "bet"))
+            out.level = kFreeRoamBets;
+        else if (sameWord(number, "mission"))
+            out.level = kFreeRoamMissions;
+        else {
+            why = fmt::format(
+                "'{}': FreeRoam has bet (a bet race won, one lost) and mission (two "
+                "timed missions)",
+                number);
+            return std::nullopt;
+        }
+        return out;
+    }
+    out.mode = sameWord(name, deliveryRuns().mode) ? &deliveryRuns() : findMode(name);
     if (!out.mode) {
         std::string modes;
         for (const ModeLevels& m : modeLevels())
             modes += (modes.empty() ? "" : ", ") + std::string(m.mode);
-        why = fmt::format("'{}' is not a mode with levels ({})", name, modes);
+        why = fmt::format("'{}' is not a mode with levels ({}, {}, {})", name, modes,
+                          freeRoamParts().mode, deliveryRuns().mode);
         return std::nullopt;
     }
     const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), out.level);

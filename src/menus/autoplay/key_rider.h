@@ -2,12 +2,14 @@
 // The autoplay's hands on the keys while it rides: each frame it looks where the horse is
 // heading and where it must go, and holds or taps the keys a player would (A/D to steer, W/S
 // a tap per gait). It reads what a player sees (the horse's heading, its gait) and touches
-// nothing but the input.
+// nothing but the input. The steering itself is the console's (platform/console/
+// key_steering.h), with the player's keys.
 
 #include <glm/glm.hpp>
 
-#include <set>
 #include <string>
+
+#include "platform/console/key_steering.h"
 
 namespace tr {
 class Input;
@@ -19,10 +21,10 @@ namespace tr::game {
 
 class KeyRider {
   public:
-    static constexpr int kWalk = 0, kTrot = 1, kCanter = 2, kGallop = 3;  // the horse's gaits
+    static constexpr int kWalk = KeySteering::kWalk, kTrot = KeySteering::kTrot,
+                         kCanter = KeySteering::kCanter, kGallop = KeySteering::kGallop;
 
-    explicit KeyRider(Input& input) : input_(input) {}
-    ~KeyRider() { letGo(); }
+    explicit KeyRider(Input& input) : keys_(input, {"A", "D", "W", "S"}) {}
     KeyRider(const KeyRider&) = delete;
     KeyRider& operator=(const KeyRider&) = delete;
 
@@ -36,29 +38,27 @@ class KeyRider {
     void gallopTowards(const HorseController& horse, const glm::vec3& to);
     // Steers with the arrow keys instead of A and D: with the testers' keys on, D also hits
     // the horse.
-    void steerWithArrows() { left_ = "Left", right_ = "Right"; }
+    void steerWithArrows() { keys_.keys().left = "Left", keys_.keys().right = "Right"; }
     // Sets this frame's keys to walk the rider on foot towards `to`: W held, A/D to turn.
     // True (and the keys let go) once he is within `radius` metres.
     bool walk(const SceneObject& rider, const glm::vec3& to, float radius);
     // Taps S until the horse halts; call once before each frame. True once it stands.
     bool halt(const HorseController& horse);
     // Releases every key it holds.
-    void letGo();
+    void letGo() { keys_.letGo(); }
 
     // The gait it wants for a corner `distance` metres away and `angle` degrees off the nose
     // (signed, + to the right): exposed for the tests.
-    static int gaitFor(float distance, float angle, float radius);
+    static int gaitFor(float distance, float angle, float radius) {
+        return KeySteering::gaitFor(distance, angle, radius);
+    }
     // Degrees from the heading `forward` to the direction `to` on the ground (+ right).
-    static float angleTo(const glm::vec3& forward, const glm::vec3& to);
+    static float angleTo(const glm::vec3& forward, const glm::vec3& to) {
+        return KeySteering::angleTo(forward, to);
+    }
 
   private:
-    void hold(const std::string& key, bool on);
-    void tapTowards(int gait, int want);
-
-    Input& input_;
-    std::set<std::string> held_;
-    bool tapped_ = false;  // a gait key went down last frame: let it up before the next
-    std::string left_ = "A", right_ = "D";
+    KeySteering keys_;
 };
 
 }  // namespace tr::game

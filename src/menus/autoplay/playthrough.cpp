@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <set>
 
 #include "ai/enemy_ai.h"
@@ -17,6 +18,7 @@
 #include "level/level_manager.h"
 #include "level/level_starter.h"
 #include "level/message_syatem.h"
+#include "menus/autoplay/all_levels.h"
 #include "menus/autoplay/key_rider.h"
 #include "menus/autoplay/level_bots.h"
 #include "menus/char_sel_cam_controller.h"
@@ -66,6 +68,7 @@ const LevelMenu kLevelMenus[] = {
     {"LevelClearedMenu", "level cleared"},
     {"LevelFailedMenu", "level failed"},
     {"PauseMenu", "paused"},
+    {"GameOverMenu", "run lost"},
     {"ShootingUnlockedPanel", "Shooting unlocked"},
     {"RacingUnlockedPanel", "Racing unlocked"},
     {"BountyUnlockedPanel", "Bounty unlocked"},
@@ -134,100 +137,57 @@ bool Playthrough::runAll() {
             if (!backToMainMenu()) return false;
         }
     }
-    // With the cash won, the next cowboy and the next horse of the showroom.
+    // The delivery runs, from the main menu's button: each mission as the menu pages to it,
+    // back to that menu after each clear, and to the main menu after the last.
+    if (!toDeliveryMenu()) return false;
+    for (int mission = 1; mission <= deliveryRuns().levels; ++mission) {
+        if (mission > 1) {
+            if (!tapWhenReady("/Hud/DeliveryLevelHud/LevelClearedMenu/Missions", "Missions"))
+                return false;
+            if (!waitFor("the delivery runs' menu shows",
+                         [&] { return world_.scenes().activeName() == "MenuRefueling"; }))
+                return false;
+        }
+        if (!playDelivery(mission)) return false;
+    }
+    if (!deliveryToMainMenu()) return false;
+    // With the cash won, the showroom's whole roster: every cowboy, then every horse.
     if (!tap("/Canvas/PlayButton", "Play")) return false;
-    if (!buyNext("/Canvas/PlayerRelatedPanel", "cowboy", "Select")) return false;
-    if (!buyNext("/Canvas/HorseRelatedPanel", "horse", "Ride")) return false;
+    if (!buyNext("/Canvas/PlayerRelatedPanel", "cowboy", "Select", 3)) return false;
+    if (!buyNext("/Canvas/HorseRelatedPanel", "horse", "Ride", 4)) return false;
     if (!waitFor("the mode menu shows", [&] {
             return world_.scenes().activeName() == "LevelSelection" &&
                    shownAt(world_, "/Canvas/ModesMenu");
         }))
         return false;
-    if (!playFreeRoam()) return false;
+    // Free roam: a bet won and a bet lost at the town's race ground, two missions of the
+    // town's giver.
+    if (!enterFreeRoam(true)) return false;
+    if (!betRace(true) || !betRace(false)) return false;
+    if (!freeRoamMission(1) || !freeRoamMission(2)) return false;
+    if (!unlocksOpen()) return false;
     out_ << fmt::format("autoplay: every step happened ({} steps)\n", steps_);
     return true;
 }
 
-bool Playthrough::playFreeRoam() {
-    look(kLookSeconds);
-    if (!tap("/Canvas/ModesMenu/FreeRoamMode", "Free roam")) return false;
-    if (!waitFor("free roam loads", [&] { return world_.scenes().activeName() == "GamePlay"; }))
-        return false;
-    if (!waitFor("free roam is built",
-                 [] { return GameController::instance && LevelManager::instance; }))
-        return false;
-    GameController* gc = GameController::instance.get();
-    note("level", "free roam starts");
-    if (!waitFor("the rider is in the saddle", [&] {
-            auto* h = gc->Horse ? gc->Horse->getComponent<HorseController>() : nullptr;
-            return h && gc->Horse->activeInHierarchy() && h->playerInput;
-        }))
-        return false;
-    SceneObject& horse = *gc->Horse;
-    auto* controller = horse.getComponent<HorseController>();
-    const std::string giverPath = "/FreeRoamLevel/Races/TownRaceGiver";
-    SceneObject* giver = world_.findPath(giverPath, true);
-    if (!giver) return fail("ride to the town's race giver", "there is no " + giverPath);
-    // Up to the giver at a trot, along the mesh: riding in stops the horse and opens the bets.
-    const std::vector<glm::vec3> path =
-        routeTo(horse.transform().position(), giver->transform().position());
-    KeyRider keys(world_.input());
-    keys.steerWithArrows();
-    size_t next = 0;
-    if (!waitFor(
-            "ride to the town's race giver",
-            [&] {
-                if (shownAt(world_, giverPath + "/BetPanel")) return true;
-                const glm::vec3 at = horse.transform().position();
-                while (next + 1 < path.size() &&
-                       glm::length(glm::vec2(path[next].x - at.x, path[next].z - at.z)) < 3)
-                    ++next;
-                keys.steer(*controller, path[next], 1, KeyRider::kTrot);
-                return false;
-            },
-            levelStepLimit))
-        return false;
-    keys.letGo();
-    note("menu", "bet panel");
-    const int cash = PlayerPrefsManager::store().getInt("cash", 0);
-    if (!tap(giverPath + "/BetPanel/Start", "Start the bet race")) return false;
-    if (!waitFor("the bet race is set out",
-                 [&] { return world_.findAllWithTag("checkpointBet").size() >= 2; }))
-        return false;
-    // The horse waits for the countdown: crossing the line before it would end the race.
-    if (!waitFor("the bet race's countdown shows",
-                 [&] { return gc->countDownPanel && gc->countDownPanel->activeInHierarchy(); }))
-        return false;
-    auto ended = [&] {
-        return message_.find("won the bet") != std::string::npos ||
-               message_.find("lost the race") != std::string::npos;
-    };
-    if (!rideCircuit("the bet race", "checkpointBet", ended)) return false;
-    if (message_.find("won the bet") == std::string::npos)
-        return fail("win the bet race", "it ended \"" + message_ + "\"");
-    if (!waitFor("the stake is paid",
-                 [&] { return PlayerPrefsManager::store().getInt("cash", 0) > cash; }))
-        return false;
-    note("level", "the bet race is won");
-    return true;
-}
-
 bool Playthrough::buyNext(const std::string& page, const std::string& what,
-                          const std::string& select) {
+                          const std::string& select, int count) {
     if (!waitFor("the " + what + " page shows", [&] {
             return world_.scenes().activeName() == "CharacterSelection" && shownAt(world_, page);
         }))
         return false;
-    if (!tap(page + "/NextButton", "Next")) return false;
-    if (!shownAt(world_, page + "/BuyButton"))
-        return fail("buy the next " + what, "it shows no Buy (owned already?)");
-    const int cash = PlayerPrefsManager::store().getInt("cash", 0);
-    if (!tap(page + "/BuyButton", "Buy")) return false;
-    if (!waitFor("the " + what + " is bought",
-                 [&] { return shownAt(world_, page + "/SelectButton"); }))
-        return false;
-    if (PlayerPrefsManager::store().getInt("cash", 0) >= cash)
-        return fail("pay for the " + what, "the cash did not go down");
+    for (int i = 0; i < count; ++i) {
+        if (!tap(page + "/NextButton", "Next")) return false;
+        if (!shownAt(world_, page + "/BuyButton"))
+            return fail("buy the next " + what, "it shows no Buy (owned already?)");
+        const int cash = PlayerPrefsManager::store().getInt("cash", 0);
+        if (!tap(page + "/BuyButton", "Buy")) return false;
+        if (!waitFor("the " + what + " is bought",
+                     [&] { return shownAt(world_, page + "/SelectButton"); }))
+            return false;
+        if (PlayerPrefsManager::store().getInt("cash", 0) >= cash)
+            return fail("pay for the " + what, "the cash did not go down");
+    }
     return tap(page + "/SelectButton", select);
 }
 
@@ -401,7 +361,7 @@ bool Playthrough::rideRace(const std::string& what) {
 }
 
 bool Playthrough::rideCircuit(const std::string& what, const std::string& tag,
-                              const std::function<bool()>& over) {
+                              const std::function<bool()>& over, bool secondPlace) {
     constexpr float kPostRadius = 3;  // near enough to a post's middle: its box has the horse
     constexpr float kLead = 18;       // metres before a post the turn for the next one starts
     constexpr float kMissed = 60;     // metres from a post not counted: it was missed
@@ -438,6 +398,22 @@ bool Playthrough::rideCircuit(const std::string& what, const std::string& tag,
     };
     int postsRidden = 0;
     int wanted = 1;  // the post ridden for while the posts are away
+    // Coming in second: where the horse stands short of the last line, and whether it stands
+    // there yet or rides on.
+    enum class Hold { No, Riding, Standing, Going } hold = Hold::No;
+    double goingSince = 0;
+    auto onHud = [&](const char* path) {
+        SceneObject* o = world_.findPath(path, true);
+        Text* t = o ? o->getComponent<Text>() : nullptr;
+        return t ? t->text : std::string();
+    };
+    auto lastLap = [&] {
+        // "Lap 2/2": the lap label of the lap being ridden.
+        const std::string lap = onHud("/HUD/LapText/Label");
+        const size_t slash = lap.find('/'), space = lap.find(' ');
+        return slash != std::string::npos && space != std::string::npos &&
+               lap.substr(space + 1, slash - space - 1) == lap.substr(slash + 1);
+    };
     const bool ok = waitFor(
         "clear " + what,
         [&] {
@@ -469,6 +445,63 @@ bool Playthrough::rideCircuit(const std::string& what, const std::string& tag,
             const glm::vec3 here = horse.transform().position();
             const glm::vec3 to = post->second->transform().position();
             const float left = glm::length(glm::vec2(to.x - here.x, to.z - here.z));
+            if (secondPlace && hold == Hold::No && car && post == posts.begin() &&
+                car->cpt_waypoint == static_cast<int>(posts.size()) && lastLap())
+                hold = Hold::Riding;
+            if (hold != Hold::No) {
+                // The closing straight, from the last post to the line. The line's box is 24 m
+                // wide and 8 deep and the riders keep within 5 m of its middle: the horse
+                // stands 9 m beside it and a stride short of the box, out of their way and in
+                // the box well within a place tick (0.5 s) of starting off. It comes up to
+                // the spot at a walk, so that the halt does not carry it into the box.
+                constexpr float kBack = 4.8f, kAside = 9, kHalfDepth = 4;
+                const glm::vec3 from = posts.rbegin()->second->transform().position();
+                glm::vec2 along(to.x - from.x, to.z - from.z);
+                along = glm::length(along) > 0.1f ? glm::normalize(along) : glm::vec2(0, 1);
+                const glm::vec2 side(-along.y, along.x), line(to.x, to.z);
+                const std::string place = onHud("/HUD/PosText/Label");
+                // A rider seen in the line's box or just past it has finished: from the next
+                // place tick the horse is 2nd, unless a second one came in with him.
+                bool riderIn = false;
+                for (const Car* other : world_.findObjectsOfType<Car>()) {
+                    if (other->isPlayer || !other->object().activeInHierarchy()) continue;
+                    const glm::vec3 p = other->transform().position();
+                    const glm::vec2 from_line = glm::vec2(p.x, p.z) - line;
+                    const float past = glm::dot(from_line, along);
+                    riderIn = riderIn || (past > -kHalfDepth && past < 40 &&
+                                          std::fabs(glm::dot(from_line, side)) < 14);
+                }
+                if (hold != Hold::Going && riderIn && place.rfind("Pos 1/", 0) != 0) {
+                    note("ride", fmt::format("a rider is over the line, {}: over it too", place));
+                    hold = Hold::Going;
+                    goingSince = world_.time().realtimeSinceStartup;
+                }
+                if (hold == Hold::Going) {
+                    // Straight on into the box beside the riders' way; should a rider stand
+                    // there, through its middle after a few seconds.
+                    const glm::vec2 in = line + side * kAside + along * 2.0f;
+                    if (world_.time().realtimeSinceStartup - goingSince < 4)
+                        keys.gallopTowards(*controller, glm::vec3(in.x, here.y, in.y));
+                    else
+                        keys.steer(*controller, to, kPostRadius);
+                    return false;
+                }
+                const glm::vec2 spot = line - along * kBack + side * kAside;
+                if (hold == Hold::Riding) {
+                    const float off = glm::length(spot - glm::vec2(here.x, here.z));
+                    if (off < 1) {
+                        hold = Hold::Standing;
+                        note("ride", fmt::format("standing short of the line ({}, {})",
+                                                 onHud("/HUD/LapText/Label"), place));
+                    } else {
+                        keys.steer(*controller, glm::vec3(spot.x, here.y, spot.y), 0.5f,
+                                   off < 10 ? KeyRider::kWalk : KeyRider::kGallop);
+                    }
+                    return false;
+                }
+                keys.halt(*controller);
+                return false;
+            }
             // Near the post the turn for the next one starts, at a gallop; a post missed that
             // way is gone back to at a pace that makes the turn.
             if (left < kLead)
@@ -935,8 +968,16 @@ void Playthrough::watchMenus() {
         }
     }
 
+    // The main game makes its menus when they show; the delivery runs keep theirs in the
+    // scene as animated panels, shown while open.
+    auto menuShown = [&](const char* root) {
+        SceneObject* o = world_.find(root);
+        if (!o) return false;
+        if (auto* panel = o->getComponent<Menu>()) return o->activeInHierarchy() && panel->isOpen();
+        return true;
+    };
     for (const LevelMenu& m : kLevelMenus)
-        if (changed(m.root, world_.find(m.root) != nullptr)) note("menu", m.label);
+        if (changed(m.root, menuShown(m.root))) note("menu", m.label);
     if (auto* gc = GameController::instance.get(); gc && scene_ == "GamePlay") {
         if (gc->healthSlider) {
             const int health = static_cast<int>(gc->healthSlider->value());

@@ -40,8 +40,16 @@ class Playthrough {
     // way its bot wins it (level_bots.h), and back to the main menu. The level must be open.
     bool runLevel(const std::string& mode, int level);
     // The whole game on a fresh store: the Training tutorial, then every level of every mode
-    // in the order they open, each from the main menu.
+    // in the order they open, each from the main menu; the delivery runs; the whole roster
+    // bought; Free roam's bet races (one won, one lost) and two missions. It ends saying each
+    // unlock entry of the store, and fails when one is not open.
     bool runAll();
+    // One part of Free roam from the splash (all_levels.h: kFreeRoamBets, kFreeRoamMissions).
+    // The bets need a stake: the Training tutorial is played first for its reward.
+    bool runFreeRoam(int part);
+    // Delivery-run mission `mission` (from 1) from the splash, through the main menu's
+    // "Delivery runs", and back to the main menu.
+    bool runDelivery(int mission);
     // The step that did not happen (empty after a run that passed).
     const std::string& failedStep() const { return failed_; }
     int stepsDone() const { return steps_; }
@@ -55,10 +63,37 @@ class Playthrough {
     // --- the flow ---
     bool toMainMenu();
     bool throughShowroom();
-    // From the mode menu into Free roam: a bet race at the town's giver, won.
-    bool playFreeRoam();
-    // On the showroom's `page`, pages to the next `what`, buys it and taps `select`.
-    bool buyNext(const std::string& page, const std::string& what, const std::string& select);
+    // --- Free roam (free_roam_play.cpp) ---
+    // Into Free roam by the mode menu's entry (on the mode menu) or the main menu's Free roam
+    // button (on the main menu), until the rider is in the saddle.
+    bool enterFreeRoam(bool fromModeMenu);
+    // A bet race at the town's giver at the 100$ stake: won, or lost on purpose (2nd; a race
+    // that ends at a place settling nothing is followed by another, up to three).
+    bool betRace(bool win);
+    enum class BetOutcome { AsMeant, Again, Failed };
+    BetOutcome betRaceOnce(bool win);
+    // A timed mission at the town's mission giver, cleared.
+    bool freeRoamMission(int number);
+    // Rides up to the giver at `giverPath` until its panel `panel` shows, then stands.
+    bool rideToGiver(const std::string& giverPath, const std::string& panel);
+    // --- the delivery runs (delivery_play.cpp) ---
+    // From the main menu to the delivery runs' menu.
+    bool toDeliveryMenu();
+    // From the delivery runs' menu: mission `mission` (from 1) paged to, played and cleared;
+    // it ends on that mission's cleared panel.
+    bool playDelivery(int mission);
+    // From a cleared mission's panel back to the main game's main menu.
+    bool deliveryToMainMenu();
+    // Every unlock entry of the store, one line each; false when one is not open.
+    bool unlocksOpen();
+    // On the showroom's `page`, pages to the next `what` `count` times, buying each, and taps
+    // `select`.
+    bool buyNext(const std::string& page, const std::string& what, const std::string& select,
+                 int count = 1);
+    // The button at `path` is shown and would take a tap (its panels are open).
+    bool takesTaps(const std::string& path) const;
+    // Waits until the button at `path` takes taps, then taps it.
+    bool tapWhenReady(const std::string& path, const std::string& label);
     bool chooseLevel(const std::string& mode, int levelButton);
     bool playLevel(const std::string& mode, int level = 1);
     // Rides what a player is shown: a sequence's Skip, a loose horse to catch, the next
@@ -66,9 +101,13 @@ class Playthrough {
     bool rideWhatIsShown(const std::string& what);
     // Rides the race's posts in order, lap after lap, until the level ends.
     bool rideRace(const std::string& what);
-    // Rides the posts tagged `tag` in order, lap after lap, until `over` holds.
+    // Rides the posts tagged `tag` in order, lap after lap, until `over` holds. With
+    // `secondPlace` it stands short of the last line, off the riders' way, until one rider has
+    // gone past and the place label reads 2nd, then rides over it.
     bool rideCircuit(const std::string& what, const std::string& tag,
-                     const std::function<bool()>& over);
+                     const std::function<bool()>& over, bool secondPlace = false);
+    // Rides to the nearest mark a mission shows (a place, a drop, a runaway) until `over`.
+    bool rideMissionMarks(const std::string& what, const std::function<bool()>& over);
     // Rides up to the gunmen still standing and shoots them, nearest first.
     bool huntGunmen();
     bool playRoutine(const std::string& what, const std::vector<std::string>& lines);

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "platform/console/console_commands.h"
+#include "platform/console/key_steering.h"
 #include "platform/input.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/world.h"
@@ -17,26 +18,6 @@
 namespace tr {
 
 namespace {
-
-constexpr float kDeadAngle = 3;  // degrees off the nose a rider lets pass without steering
-constexpr int kWalk = 0, kTrot = 1, kCanter = 2, kGallop = 3;
-
-// Degrees from the heading `forward` to the direction `to` on the ground, + to the right.
-float angleTo(const glm::vec3& forward, const glm::vec3& to) {
-    const glm::vec2 f(forward.x, forward.z), t(to.x, to.z);
-    if (glm::length(f) < 1e-6f || glm::length(t) < 1e-6f) return 0;
-    return glm::degrees(std::atan2(f.y * t.x - f.x * t.y, glm::dot(f, t)));
-}
-
-// The gait a rider takes for a point `distance` metres away, `angle` degrees off the nose:
-// slow enough to make the turn (a gallop turns on about 22 m), and slower near the point.
-int gaitFor(float distance, float angle, float radius) {
-    const float off = std::fabs(angle);
-    if (off > 70) return kWalk;
-    if (off > 35 || distance < radius + 4) return kTrot;
-    if (off > 15 || distance < radius + 15) return kCanter;
-    return kGallop;
-}
 
 HorseController* playersHorse(World& world) {
     for (HorseController* h : world.findObjectsOfType<HorseController>())
@@ -64,55 +45,33 @@ CommandResult Console::Commands::steer(Args a) {
     const float radius = static_cast<float>(v[2]);
     const double until = world.time().unscaledTime + v[3];
 
-    Input& input = world.input();
-    bool right = false, left = false, tapped = false;
-    auto holdArrow = [&](bool& held, const char* key, bool on) {
-        if (on != held) on ? input.press(key) : input.release(key);
-        held = on;
-    };
-    auto untap = [&] {
-        if (!tapped) return;
-        input.release("Up");
-        input.release("Down");
-        tapped = false;
-    };
-    auto letGo = [&] {
-        holdArrow(right, "Right", false);
-        holdArrow(left, "Left", false);
-        untap();
-    };
+    // Arrows to turn (never A/D: with the testers' keys on, D hits the horse), Up and Down a
+    // gait at a time.
+    KeySteering keys(world.input(), {});
     float distance = 0;
     while (true) {
         const glm::vec3 ahead = to - horse->transform().position();
         distance = glm::length(glm::vec2(ahead.x, ahead.z));
         if (distance <= radius) break;
         if (world.time().unscaledTime >= until) {
-            letGo();
+            keys.letGo();
             const glm::vec3 at = horse->transform().position();
             return errorResult(fmt::format(
                 "the horse did not get within {} m of {}, {} in {} s; it is at {:.1f}, {:.1f}, "
                 "{:.1f} m off",
                 v[2], v[0], v[1], v[3], at.x, at.z, distance));
         }
-        const float angle = angleTo(horse->transform().forward(), ahead);
-        holdArrow(right, "Right", angle > kDeadAngle);
-        holdArrow(left, "Left", angle < -kDeadAngle);
-        if (tapped) {  // a tap is down one frame and up the next
-            untap();
-        } else if (const int want = gaitFor(distance, angle, radius); horse->gait != want) {
-            input.press(horse->gait < want ? "Up" : "Down");
-            tapped = true;
-        }
+        keys.steer(*horse, to, radius);
         runFrames(1);
         // A horse that died, or was taken from the keys, is not ridden any further.
         if (playersHorse(world) != horse) {
-            letGo();
+            keys.letGo();
             return errorResult(
                 fmt::format("the horse was no longer ridden by the keys {:.1f} m short of {}, {}",
                             distance, v[0], v[1]));
         }
     }
-    letGo();
+    keys.letGo();
     return okResult(fmt::format("rode to {:.1f}, {:.1f} ({:.1f} m off)",
                                 horse->transform().position().x, horse->transform().position().z,
                                 distance));
