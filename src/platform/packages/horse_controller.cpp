@@ -13,6 +13,7 @@
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/world.h"
 #include "platform/navigation/navigation.h"
+#include "platform/packages/stable.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 
@@ -245,6 +246,14 @@ bool HorseController::grounded() const {
         return true;
     }
     return false;
+}
+
+void HorseController::onCreate() {
+    Stable::of(world()).add(*this);
+}
+
+void HorseController::onDestroy() {
+    if (auto* stable = world().system<Stable>()) stable->remove(*this);
 }
 
 void HorseController::onEnable() {

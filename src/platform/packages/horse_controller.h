@@ -139,6 +139,8 @@ class HorseController : public Component {
     // Whether the horse stands on something (a short ray down, its own colliders aside).
     bool grounded() const;
 
+    void onCreate() override;
+    void onDestroy() override;
     void onEnable() override;
     void onDisable() override;
     void onUpdate() override;

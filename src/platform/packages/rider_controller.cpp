@@ -14,6 +14,7 @@
 #include "platform/kernel/world.h"
 #include "platform/packages/horse_controller.h"
 #include "platform/packages/ranged_weapon.h"
+#include "platform/packages/stable.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -135,22 +136,41 @@ void RiderController::setMounted(bool on) {
 bool RiderController::Mount() {
     if (dead() || mounted()) return false;
     const glm::vec3 here = transform().position();
-    HorseController* best = nullptr;
+    const Stable& stable = Stable::of(world());
+    const auto& riders = stable.riders();
+    std::vector<HorseController*> nearest;  // the free horses in reach at the least distance
     float bestDistance = std::numeric_limits<float>::infinity();
-    const auto riders = world().findObjectsOfType<RiderController>();
-    for (HorseController* h : world().findObjectsOfType<HorseController>()) {
+    for (HorseController* h : stable.horses()) {
         if (h->dead() || !h->isActiveAndEnabled()) continue;
+        const float d = glm::length(h->transform().position() - here);
+        if (d > mountDistance || d > bestDistance) continue;
+        // A rider put away holds no horse.
         const bool taken = std::any_of(riders.begin(), riders.end(), [h](RiderController* r) {
-            return r->horse.get() == &h->object();
+            return r->object().activeInHierarchy() && r->horse.get() == &h->object();
         });
         if (taken) continue;
-        const float d = glm::length(h->transform().position() - here);
-        if (d <= mountDistance && d < bestDistance) {
-            best = h;
-            bestDistance = d;
-        }
+        if (d < bestDistance) nearest.clear();
+        bestDistance = d;
+        nearest.push_back(h);
     }
-    return best && mountHorse(*best);
+    if (nearest.empty()) return false;
+    HorseController* best = nearest.front();
+    // A tie goes to the horse the scene holds first (a level's start spot can stand its rider
+    // as near the player's horse as a rival's): the one walk over the world, and only then.
+    if (nearest.size() > 1) {
+        const auto& objects = world().objects();
+        const auto first = std::find_if(objects.begin(), objects.end(), [&](SceneObject* o) {
+            return std::any_of(nearest.begin(), nearest.end(),
+                               [o](HorseController* h) { return &h->object() == o; });
+        });
+        if (first != objects.end())
+            for (HorseController* h : nearest)
+                if (&h->object() == *first) {
+                    best = h;
+                    break;
+                }
+    }
+    return mountHorse(*best);
 }
 
 bool RiderController::mountHorse(HorseController& h) {
@@ -389,6 +409,14 @@ void RiderController::onStart() {
     mountPending_ = mountOnStart && !mounted();
     if (mountPending_ && Mount()) mountPending_ = false;
     if (slot > 0) equip(slot, true);
+}
+
+void RiderController::onCreate() {
+    Stable::of(world()).add(*this);
+}
+
+void RiderController::onDestroy() {
+    if (auto* stable = world().system<Stable>()) stable->remove(*this);
 }
 
 void RiderController::onDisable() {

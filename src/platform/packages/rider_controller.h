@@ -144,6 +144,8 @@ class RiderController : public Component {
     int listenDamage(std::function<void(const DamageRecord&)> callback);
     void unlistenDamage(int id);
 
+    void onCreate() override;
+    void onDestroy() override;
     void onStart() override;
     void onDisable() override;
     void onUpdate() override;
