@@ -238,4 +238,9 @@ class FreeLookCamera : public Component {
     bool placed_ = false;  // the rig has been put on its target once (snaps the first time)
 };
 
+class TypeRegistry;
+// Registers the horse package: the horse controller, its material changer, the AI driver and the
+// free-look camera with the names content uses; safe to call again.
+void registerHorseTypes(TypeRegistry& reg);
+
 }  // namespace tr

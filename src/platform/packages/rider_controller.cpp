@@ -11,6 +11,7 @@
 #include "platform/input.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/scene_object.h"
+#include "platform/kernel/type_registry.h"
 #include "platform/kernel/world.h"
 #include "platform/packages/horse_controller.h"
 #include "platform/packages/ranged_weapon.h"
@@ -709,6 +710,76 @@ void RiderHazard::onTriggerStay(Collider& other) {
 void RiderHazard::onTriggerExit(Collider& other) {
     RiderController* r = other.object().getComponentInParent<RiderController>();
     std::erase_if(inside_, [r](const Inside& in) { return !in.rider || in.rider.get() == r; });
+}
+
+void registerRiderTypes(TypeRegistry& reg) {
+    reg.type<RiderController>("RiderController")
+        .base<Component>()
+        .field("health", &RiderController::health)
+        .field("playerInput", &RiderController::playerInput)
+        .field("buttonKeys", &RiderController::buttonKeys)
+        .field("walkSpeed", &RiderController::walkSpeed)
+        .field("runSpeed", &RiderController::runSpeed)
+        .field("backSpeed", &RiderController::backSpeed)
+        .field("turnRate", &RiderController::turnRate)
+        .field("acceleration", &RiderController::acceleration)
+        .field("mountDistance", &RiderController::mountDistance)
+        .field("dismountDistance", &RiderController::dismountDistance)
+        .field("mountOnStart", &RiderController::mountOnStart)
+        .field("onMount", &RiderController::onMount)
+        .field("onDismount", &RiderController::onDismount)
+        .field("onCallHorse", &RiderController::onCallHorse)
+        .field("chestHeight", &RiderController::chestHeight)
+        .field("seatedChestHeight", &RiderController::seatedChestHeight)
+        .field("meleeReach", &RiderController::meleeReach)
+        .field("meleeRadius", &RiderController::meleeRadius)
+        .field("meleeDamage", &RiderController::meleeDamage)
+        .field("lockOnRange", &RiderController::lockOnRange)
+        .field("lockOnAngle", &RiderController::lockOnAngle)
+        .field("swordRightSide", &RiderController::swordRightSide)
+        .field("weapons", &RiderController::weapons)
+        .field("slot", &RiderController::slot)
+        .field("onDamage", &RiderController::onDamage)
+        .field("onDeath", &RiderController::onDeath)
+        .field("onSwordSide", &RiderController::onSwordSide)
+        .field("onAimStart", &RiderController::onAimStart)
+        .field("onAimEnd", &RiderController::onAimEnd)
+        .field("onLockOn", &RiderController::onLockOn)
+        .field("onFire", &RiderController::onFire)
+        .field("horse", &RiderController::horse)
+        .field("lockTarget", &RiderController::lockTarget)
+        .field("lastHit", &RiderController::lastHit)
+        .field("aiming", &RiderController::aiming)
+        .field("lastStrikeSide", &RiderController::lastStrikeSide)
+        .field("strikes", &RiderController::strikes)
+        .field("shots", &RiderController::shots)
+        .field("hits", &RiderController::hits)
+        .field("walked", &RiderController::walked)
+        .property("mounted", &RiderController::mounted, &RiderController::setMounted)
+        .op("ChangeHealth", &RiderController::ChangeHealth)
+        .op("MeleeAttack", &RiderController::MeleeAttack)
+        .op("Mount", &RiderController::Mount)
+        .op("Dismount", &RiderController::Dismount)
+        .op("ToggleMount", &RiderController::ToggleMount)
+        .op("CallHorse", &RiderController::CallHorse)
+        .op("Fire", &RiderController::Fire)
+        .op("SetAiming", &RiderController::SetAiming)
+        .op("ToggleLockOn", &RiderController::ToggleLockOn)
+        .op("SelectSlot", &RiderController::SelectSlot)
+        .op("NextSlot", &RiderController::NextSlot)
+        .op("PreviousSlot", &RiderController::PreviousSlot)
+        .op("SwitchSwordHand", &RiderController::SwitchSwordHand);
+    reg.type<RiderInventory>("RiderInventory")
+        .base<Component>()
+        .field("items", &RiderInventory::items)
+        .field("dropRadius", &RiderInventory::dropRadius)
+        .op("DestroyAllItems", &RiderInventory::DestroyAllItems)
+        .op("dropAllItems", &RiderInventory::dropAllItems);
+    reg.type<LockOnTarget>("LockOnTarget").base<Component>().field("height", &LockOnTarget::height);
+    reg.type<RiderHazard>("RiderHazard")
+        .base<Component>()
+        .field("damage", &RiderHazard::damage)
+        .field("interval", &RiderHazard::interval);
 }
 
 }  // namespace tr

@@ -218,4 +218,9 @@ class RiderHazard : public Component {
     std::vector<Inside> inside_;
 };
 
+class TypeRegistry;
+// Registers the rider package: the rider, his inventory, lock-on targets and hazards with the names
+// content uses; safe to call again.
+void registerRiderTypes(TypeRegistry& reg);
+
 }  // namespace tr
