@@ -4,6 +4,11 @@
 // included; and the same yard without a physics world, the controllers alone.
 //
 // Goal: a frame costs at most 20 µs headless.
+//
+// BM_MountLookout/N: a rider told to mount at the start, his horse out of reach, waits in a world
+// of N props (100, 1,000, 10,000), looking for a horse in reach once a frame; timed is that look
+// alone (the frame's own walk over the world's components grows with N whoever waits). Goal: a
+// look costs at most 1 µs whatever N: it must not grow with what else the world holds.
 
 #include <benchmark/benchmark.h>
 
@@ -23,11 +28,13 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render_hint.h"
 
 namespace {
 
 constexpr int kRiders = 20;
 constexpr double kGoalMicros = 20;
+constexpr double kLookoutGoalMicros = 1;
 
 struct Pair {
     tr::RiderController* rider;
@@ -100,6 +107,44 @@ void BM_RiderYard(benchmark::State& state) {
     tr::log().setEchoToStderr(true);
 }
 BENCHMARK(BM_RiderYard)->ArgName("physics")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_MountLookout(benchmark::State& state) {
+    tr::log().setEchoToStderr(false);
+    tr::World world;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        tr::SceneObject* prop = world.createObject("Prop");
+        prop->transform().setPosition(
+            {static_cast<float>(i % 100), 0, static_cast<float>(i / 100)});
+        prop->addComponent<tr::RenderHint>();
+    }
+    yard::addHorse(world, "Horse", {0, 0, 200}, false);
+    tr::RiderController* rider = yard::addRider(world, "Rider", {0, 0, 190}, false);
+    rider->playerInput = false;
+    rider->mountOnStart = true;
+    world.step(0.02);
+
+    int64_t looks = 0;
+    bool reached = false;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        reached |= rider->Mount();
+        ++looks;
+    }
+    const double micros =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    if (reached) state.SkipWithError("the rider reached a horse out of reach");
+    const double perLook = looks ? micros / static_cast<double>(looks) : 0;
+    state.counters["us_per_look"] = perLook;
+    state.counters["goal_us"] = kLookoutGoalMicros;
+    state.counters["ratio"] = perLook / kLookoutGoalMicros;
+    tr::log().setEchoToStderr(true);
+}
+BENCHMARK(BM_MountLookout)
+    ->ArgName("objects")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -33,6 +33,7 @@ void GameManager::resetStatics() {
     GamePaused = false;
     PauseOnce = false;
     Cash = 0;
+    HudBeforePause.reset();
 }
 
 void GameManager::onStart() {
@@ -52,6 +53,7 @@ void GameManager::onStart() {
     LevelClearedOnce = true;
     GameOverOnce = true;
     PauseOnce = true;
+    HudBeforePause.reset();
 }
 
 void GameManager::onUpdate() {
@@ -63,6 +65,20 @@ void GameManager::onUpdate() {
         onLevelCleared();
     else if (GamePaused)
         onPaused();
+}
+
+void GameManager::rememberHud() {
+    // Once a pause: a second Escape behind the pause panel would see the HUD the pause hid.
+    if (HudBeforePause) return;
+    HudShown shown;
+    if (canvas1) shown.playing = canvas1->activeSelf();
+    if (SceneObject* c = canvas2.get())
+        if (auto* group = c->getComponent<CanvasGroup>()) {
+            shown.alpha = group->alpha;
+            shown.blocksRaycasts = group->blocksRaycasts;
+            shown.interactable = group->interactable;
+        }
+    HudBeforePause = shown;
 }
 
 void GameManager::hideHud() {
@@ -107,6 +123,7 @@ void GameManager::onLevelCleared() {
 }
 
 void GameManager::onPaused() {
+    rememberHud();  // a pause raised by the flag alone
     hideHud();
     Application& app = Application::of(world());
     app.cursorVisible = true;
@@ -127,6 +144,7 @@ void GameManager::onPaused() {
 }
 
 void GameManager::gamepause() {
+    if (!GamePaused) rememberHud();
     world().time().setTimeScale(PausedTimeScale);
     GamePaused = true;
 }

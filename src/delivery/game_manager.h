@@ -6,6 +6,7 @@
 // scale of 0.00001, which slows scaled time rather than stopping it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "menus/menu.h"
@@ -34,6 +35,16 @@ class GameManager : public Component {
 
     // The time scale the delivery runs use for paused.
     static constexpr float PausedTimeScale = 0.00001f;
+
+    // What the HUD showed when the pause began, given back by the resume: a talk keeps the sticks
+    // hidden through a pause, the thief chase's opening the whole HUD.
+    struct HudShown {
+        bool playing = true;  // canvas1 active
+        float alpha = 1;      // canvas2's CanvasGroup
+        bool blocksRaycasts = true;
+        bool interactable = true;
+    };
+    static inline std::optional<HudShown> HudBeforePause;
 
     Ref<SceneObject> canvas1;  // the playing HUD
     Ref<SceneObject> canvas2;  // the touch controls; its CanvasGroup is faded
@@ -65,6 +76,7 @@ class GameManager : public Component {
     void onUpdate() override;
 
   private:
+    void rememberHud();
     void hideHud();
     void onGameOver();
     void onLevelCleared();

@@ -71,8 +71,18 @@ void gamplaymanager::Resume(Menu* current_menu) {
     GameManager::GamePaused = false;
     GameManager::PauseOnce = true;
     world().time().setTimeScale(1);
-    if (canvas1) canvas1->setActive(true);
-    showTouchControls(canvas2.get(), true);
+    // The HUD as the pause found it (a talk's hidden sticks stay hidden); shown when the pause
+    // came with no record of it.
+    const GameManager::HudShown shown =
+        GameManager::HudBeforePause.value_or(GameManager::HudShown{});
+    GameManager::HudBeforePause.reset();
+    if (canvas1) canvas1->setActive(shown.playing);
+    if (SceneObject* c = canvas2.get())
+        if (auto* group = c->getComponent<CanvasGroup>()) {
+            group->alpha = shown.alpha;
+            group->blocksRaycasts = shown.blocksRaycasts;
+            group->interactable = shown.interactable;
+        }
     world().audio().volume = 1;
 }
 

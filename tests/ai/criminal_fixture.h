@@ -15,6 +15,7 @@
 #include "ai/civilian_respawn.h"
 #include "ai/criminal_catch.h"
 #include "ai/walker_mover.h"
+#include "ai_world.h"
 #include "core/constants.h"
 #include "level/game_controller.h"
 #include "level/level_manager.h"
@@ -44,29 +45,17 @@ class BountyWorld {
                          std::vector<glm::vec3> goals = {{30, 0, 30}, {-30, 0, 30}},
                          float ground = 200)
         : world(WorldOptions{1.0 / 60.0, false, seed, nullptr}) {
-        registerPlatformTypes(registry());
-        registerPhysicsTypes(registry());
-        registerNavigationTypes(registry());
-        registerPackageTypes(registry());
-        registerLevelTypes(registry());
-        registerAiTypes(registry());
-        tr::log().setEchoToStderr(false);
-        tr::log().clear();
         Constants::reset();
         LevelManager::resetInstance();
-        SceneObject* floor = world.createObject("Ground");
-        floor->addComponent<PlaneCollider>()->size = {ground, ground};
-        floor->addComponent<NavMeshSurface>();
+        walkableGround(world, ground);
         world.getOrAddSystem<Navigation>().build();
 
-        horse = world.createObject("Horse");
-        horse->setTag("Horse");
+        horse = playerHorse(world, {0, 1.3f, 1.1f});
         horse->transform().setPosition({0, 0.5f, -40});
         horseBody = horse->addComponent<RigidBody>();
         horseBody->useGravity = false;
         horseBody->mass = 450;
-        neck = world.createObject("Neck", horse);
-        neck->transform().setLocalPosition({0, 1.3f, 1.1f});
+        neck = horse->findChild("Neck");
         rider = world.createObject("Rider");
         rider->transform().setPosition({0, 0, -40});
 
@@ -98,7 +87,6 @@ class BountyWorld {
         GameController::resetInstance();
         Constants::reset();
         world.discardBuilt(*gcObject);
-        tr::log().setEchoToStderr(true);
     }
     BountyWorld(const BountyWorld&) = delete;
     BountyWorld& operator=(const BountyWorld&) = delete;
@@ -188,13 +176,9 @@ class BountyWorld {
         for (const auto& s : world.audio().heard) n += s.clip == clip;
         return n;
     }
-    int errors(const std::string& containing) const {
-        int n = 0;
-        for (const auto& l : tr::log().lines())
-            n += l.level == LogLevel::Error && l.text.find(containing) != std::string::npos;
-        return n;
-    }
+    int errors(const std::string& containing) const { return errorLines(containing); }
 
+    AiTestScope scope;  // ahead of the world: made before it, gone after it
     World world;
     SceneObject* horse = nullptr;
     RigidBody* horseBody = nullptr;

@@ -10,10 +10,6 @@ namespace {
 
 struct RopeWorld {
     RopeWorld() {
-        registerPlatformTypes(registry());
-        registerPhysicsTypes(registry());
-        registerPackageTypes(registry());
-        tr::log().setEchoToStderr(false);
         a = world.createObject("A");
         b = world.createObject("B");
         rope = world.createObject("Rope")->addComponent<Cable>();
@@ -21,7 +17,6 @@ struct RopeWorld {
         rope->endB = Ref<SceneObject>(b);
         rope->length = 10;
     }
-    ~RopeWorld() { tr::log().setEchoToStderr(true); }
     RigidBody* body(SceneObject* o, float mass, bool kinematic = false) {
         auto* rb = o->addComponent<RigidBody>();
         rb->mass = mass;
@@ -29,6 +24,7 @@ struct RopeWorld {
         rb->isKinematic = kinematic;
         return rb;
     }
+    AiTestScope scope;  // ahead of the world: made before it, gone after it
     World world;
     SceneObject* a = nullptr;
     SceneObject* b = nullptr;
@@ -97,10 +93,8 @@ TEST(Rope, EndAFoundByTagAndChild) {
     w.rope->endA = Ref<SceneObject>();
     w.rope->endATag = "Horse";
     w.rope->endAChild = "Neck";
-    SceneObject* horse = w.world.createObject("Horse");
-    horse->setTag("Horse");
-    SceneObject* neck = w.world.createObject("Neck", horse);
-    neck->transform().setLocalPosition({0, 2, 1});
+    SceneObject* horse = playerHorse(w.world, {0, 2, 1});
+    SceneObject* neck = horse->findChild("Neck");
     EXPECT_EQ(w.rope->startObject(), neck);
     EXPECT_EQ(w.rope->startPoint(), glm::vec3(0, 2, 1));
     w.world.destroy(horse);

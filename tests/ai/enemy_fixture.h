@@ -15,6 +15,7 @@
 #include "ai/ai_types.h"
 #include "ai/enemy_ai.h"
 #include "ai/enemy_fire_clip.h"
+#include "ai_world.h"
 #include "level/game_controller.h"
 #include "level/level_types.h"
 #include "platform/animator.h"
@@ -38,31 +39,19 @@ namespace tr::game::test {
 class EnemyTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        registerPlatformTypes(registry());
-        registerPhysicsTypes(registry());
-        registerNavigationTypes(registry());
-        registerPackageTypes(registry());
-        registerLevelTypes(registry());
-        registerAiTypes(registry());
-        tr::log().setEchoToStderr(false);
-        tr::log().clear();
         GameController::resetInstance();
         playshakeanimation::once = false;
 
-        SceneObject* ground = world.createObject("Ground");
-        ground->addComponent<PlaneCollider>()->size = {100, 100};
-        ground->addComponent<NavMeshSurface>();
+        walkableGround(world, 100);
 
-        horse = world.createObject("Horse");
-        horse->setTag("Horse");
+        horse = playerHorse(world, {0, 1.8f, 1.1f});
+        neck = horse->findChild("Neck");
         auto* body = horse->addComponent<RigidBody>();
         body->isKinematic = true;
         body->useGravity = false;
         auto* box = horse->addComponent<BoxCollider>();
         box->size = {1.2f, 2, 2.4f};
         box->center = {0, 1, 0};
-        neck = world.createObject("Neck", horse);
-        neck->transform().setLocalPosition({0, 1.8f, 1.1f});
 
         // The controller's object stays hidden, so it never builds a run; it only lends.
         SceneObject* gcObj = world.createObject("GameController");
@@ -87,7 +76,6 @@ class EnemyTest : public ::testing::Test {
     void TearDown() override {
         GameController::resetInstance();
         playshakeanimation::once = false;
-        tr::log().setEchoToStderr(true);
     }
 
     std::shared_ptr<CodeTemplate> effectTemplate(const std::string& name) {
@@ -166,6 +154,7 @@ class EnemyTest : public ::testing::Test {
     }
     bool anim(const char* p) const { return animator->getBool(p); }
 
+    AiTestScope scope;  // ahead of the world: made before it, gone after it
     World world;
     SceneObject* horse = nullptr;
     SceneObject* neck = nullptr;

@@ -23,18 +23,8 @@ struct FreeRoamWorld : BountyWorld {
     // A spawn point with one place per offset, each making `prefab`, built as a level builds.
     TemplateSpawner* spawnPoint(const std::string& name, const glm::vec3& at,
                                 const std::vector<glm::vec3>& offsets, const char* prefab) {
-        SceneObject* sp = world.createDetached(name);
-        sp->transform().setPosition(at);
-        for (size_t i = 0; i < offsets.size(); ++i)
-            world.createDetached("Spot" + std::to_string(i), sp)
-                ->transform()
-                .setLocalPosition(offsets[i]);
-        auto* s = sp->addComponent<TemplateSpawner>();
-        s->prefab = world.findTemplate(prefab);
-        s->repeatCalls = {"navAgentMover.checkDifferenceFromHorse"};
-        s->repeatEvery = 0.5f;
-        world.activateBuilt(*sp);
-        return s;
+        return test::spawnPoint(world, name, at, offsets, world.findTemplate(prefab),
+                                "navAgentMover.checkDifferenceFromHorse", 0.5f);
     }
 
     std::vector<float> worldDraws(int n) {

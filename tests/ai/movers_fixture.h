@@ -1,6 +1,6 @@
 #pragma once
-// A small world for the world's movers: the engine's, physics', packages' and movers' types,
-// a quiet log, and helpers to run frames and count error lines.
+// A small world for the world's movers: the AI worlds' types and quiet log (ai_world.h), and
+// helpers to run frames and count error lines.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 #include "ai/follower_catch.h"
 #include "ai/follower_types.h"
+#include "ai_world.h"
 #include "core/constants.h"
 #include "level/game_controller.h"
 #include "level/level_manager.h"
@@ -27,12 +28,6 @@ class MoversTest : public ::testing::Test {
     static constexpr double kFrame = 1.0 / 60.0;
 
     void SetUp() override {
-        registerPlatformTypes(registry());
-        registerPhysicsTypes(registry());
-        registerPackageTypes(registry());
-        registerMoverTypes(registry());
-        tr::log().setEchoToStderr(false);
-        tr::log().clear();
         Constants::reset();
         GameController::resetInstance();
         LevelManager::resetInstance();
@@ -43,7 +38,6 @@ class MoversTest : public ::testing::Test {
         GameController::resetInstance();
         LevelManager::resetInstance();
         HorseToFollow::resetInstance();
-        tr::log().setEchoToStderr(true);
     }
 
     // Runs whole frames until `seconds` of game time have passed since the call.
@@ -51,17 +45,9 @@ class MoversTest : public ::testing::Test {
         const double end = world.time().time + seconds - 1e-9;
         while (world.time().time < end) world.step();
     }
-    int errors() const {
-        int n = 0;
-        for (const auto& l : tr::log().lines()) n += l.level == LogLevel::Error;
-        return n;
-    }
-    bool logged(const std::string& part) const {
-        for (const auto& l : tr::log().lines())
-            if (l.text.find(part) != std::string::npos) return true;
-        return false;
-    }
+    int errors() const { return errorLines(); }
 
+    AiTestScope scope;  // ahead of the world: made before it, gone after it
     World world;
 };
 

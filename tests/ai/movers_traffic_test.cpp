@@ -146,11 +146,8 @@ TEST_F(TrafficTest, NoRouteOrNoAgentIsOneLine) {
 }
 
 TEST_F(TrafficTest, OnANavigationMeshTheAgentDrivesTheLoop) {
-    registerNavigationTypes(registry());
     Navigation& nav = world.getOrAddSystem<Navigation>();
-    SceneObject* ground = world.createObject("Ground");
-    ground->addComponent<PlaneCollider>()->size = {120, 120};
-    ground->addComponent<NavMeshSurface>();
+    walkableGround(world, 120);
     ASSERT_TRUE(nav.build());
     const glm::vec3 corners[] = {{-40, 0, -40}, {40, 0, -40}, {40, 0, 40}, {-40, 0, 40}};
     for (int i = 0; i < 4; ++i) nodes[static_cast<size_t>(i)]->transform().setPosition(corners[i]);

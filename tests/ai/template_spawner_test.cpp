@@ -18,18 +18,9 @@ struct SpawnWorld : BountyWorld {
     // A spawn point at `at` with one child per offset, built the way a level builds it.
     TemplateSpawner* spawnPoint(const glm::vec3& at, const std::vector<glm::vec3>& offsets,
                                 const char* prefab, float every) {
-        SceneObject* sp = world.createDetached("Spawn");
-        sp->transform().setPosition(at);
-        for (size_t i = 0; i < offsets.size(); ++i)
-            world.createDetached("Spot" + std::to_string(i), sp)
-                ->transform()
-                .setLocalPosition(offsets[i]);
-        auto* s = sp->addComponent<TemplateSpawner>();
-        s->prefab = prefab ? world.findTemplate(prefab) : nullptr;
-        s->repeatCalls = {"navAgentMover.checkDifferenceFromRider"};
-        s->repeatEvery = every;
-        world.activateBuilt(*sp);
-        return s;
+        return test::spawnPoint(world, "Spawn", at, offsets,
+                                prefab ? world.findTemplate(prefab) : nullptr,
+                                "navAgentMover.checkDifferenceFromRider", every);
     }
 };
 

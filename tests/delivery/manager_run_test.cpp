@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "delivery/plandiscussion.h"
 #include "manager_fixture.h"
 #include "platform/content/content_library.h"
 #include "platform/input.h"
@@ -102,6 +103,53 @@ TEST_F(RunManagerTest, PausingTwiceAsksForOneAdAndAResumeArmsTheNextOne) {
     ASSERT_TRUE(click("Canvas2/GamePlayMenu/Pause"));
     world.runFrames(2);
     EXPECT_EQ(logged(kNoAd), 2) << "the pause after a resume asked for no ad";
+}
+
+// A resume gives back the HUD as it was when the pause began: a talk keeps the sticks hidden
+// and the chase's opening keeps the whole HUD down, though the pause hid them too.
+TEST_F(RunManagerTest, AResumeGivesBackTheHudAsItWasBeforeThePause) {
+    struct Case {
+        const char* name;
+        bool talk;     // a talk trigger has hidden the sticks
+        bool hudDown;  // and the playing HUD is down as well
+    } cases[] = {
+        {"playing", false, false}, {"a talk", true, false}, {"the chase's opening", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Plandiscussion::resetStatics();
+        openHud();
+        SceneObject* playing = hud->findChild("Canvas1");
+        SceneObject* sticks = hud->findChild("Canvas2");
+        auto* controls = sticks->getComponent<CanvasGroup>();
+        if (c.talk) {
+            auto* talk = world.createObject("TakePackageCube9")->addComponent<Plandiscussion>();
+            talk->touchcontrols = sticks;
+            world.step();
+            talk->touchedBy(Plandiscussion::kRiderName);
+            ASSERT_EQ(controls->alpha, 0.0f);
+        }
+        if (c.hudDown) playing->setActive(false);
+        world.step();
+
+        world.input().press("Escape");
+        world.step();
+        world.input().release("Escape");
+        world.runFrames(2);
+        ASSERT_TRUE(GameManager::GamePaused);
+        EXPECT_EQ(controls->alpha, 0.0f);
+        EXPECT_FALSE(playing->activeSelf());
+
+        ASSERT_TRUE(click("PauseMenu/Resume"));
+        world.runFrames(2);
+        EXPECT_FALSE(GameManager::GamePaused);
+        EXPECT_EQ(controls->alpha, c.talk ? 0.0f : 1.0f);
+        EXPECT_EQ(controls->interactable, !c.talk);
+        EXPECT_EQ(controls->blocksRaycasts, !c.talk);
+        EXPECT_EQ(playing->activeSelf(), !c.hudDown);
+        world.destroy(hud);
+        if (SceneObject* talk = world.find("TakePackageCube9")) world.destroy(talk);
+        world.step();
+    }
 }
 
 TEST_F(RunManagerTest, APauseCallsTheScenesAdManagerWhenThereIsOne) {

@@ -93,6 +93,45 @@ TEST_F(HorseTest, DeathStopsHorseAndRiderAndFailsTheLevel3Point5SecondsLater) {
     EXPECT_EQ(world.time().timeScale, 0);
 }
 
+// The level-failed flow lowers the death flags on purpose: they only keep the dead horse's pose
+// and the rider at the horse, and the horse is put away behind the failed panel. What ends the
+// run is Constants::isGameOver, which stays up until a restart builds the run again.
+TEST_F(HorseTest, TheFailedPanelLowersTheDeathFlagsButTheRunStaysOver) {
+    startWith(1, 1, 100);
+    gc->isdeadRider = true;  // as content may hold the rider at the horse
+    gc->HitEffect();
+    run(0.1);
+    ASSERT_TRUE(gc->isdead);
+    while (count("GameOverMenu") == 0 && world.time().time < 10) world.step();
+    ASSERT_EQ(count("GameOverMenu"), 1);
+    EXPECT_FALSE(gc->isdead);
+    EXPECT_FALSE(gc->isdeadRider);
+    EXPECT_TRUE(Constants::isGameOver);
+    EXPECT_FALSE(gc->Horse->activeSelf()) << "the dead horse is put away";
+    EXPECT_EQ(world.time().timeScale, 0);
+
+    // Behind the panel nothing of the run goes on: the rider stays where he is, no second
+    // failed panel comes, and the flags stay down.
+    const glm::vec3 riderAt = gc->rider->transform().position();
+    gc->Horse->transform().setPosition(riderAt + glm::vec3(20, 0, 0));
+    run(5.0);
+    EXPECT_EQ(gc->rider->transform().position(), riderAt);
+    EXPECT_EQ(count("GameOverMenu"), 1);
+    EXPECT_FALSE(gc->isdead);
+    EXPECT_TRUE(Constants::isGameOver);
+
+    // The panel's restart builds the run again: alive, and no longer over.
+    GameController* failed = gc;
+    gc->Restart();
+    for (int i = 0; i < 20 && GameController::instance.get() == failed; ++i) world.step();
+    gc = GameController::instance.get();
+    ASSERT_NE(gc, nullptr);
+    ASSERT_NE(gc, failed);
+    world.step();
+    EXPECT_FALSE(gc->isdead);
+    EXPECT_FALSE(Constants::isGameOver);
+}
+
 TEST_F(HorseTest, PausingAfterTheKillingHitDelaysTheFailedMenuByThePause) {
     startWith(1, 1, 100);
     const double hitAt = world.time().unscaledTime;

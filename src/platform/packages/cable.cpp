@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/kernel/scene_object.h"
+#include "platform/kernel/type_registry.h"
 #include "platform/kernel/world.h"
 #include "platform/physics/rigid_body.h"
 
@@ -116,6 +117,21 @@ void Cable::onFixedUpdate() {
     const float j = parting / w;
     if (ra) ra->setVelocity(va + n * (j * wa));
     if (rb) rb->setVelocity(vb - n * (j * wb));
+}
+
+void registerCableTypes(TypeRegistry& reg) {
+    reg.type<Cable>("Cable")
+        .base<Component>()
+        .field("endA", &Cable::endA)
+        .field("endB", &Cable::endB)
+        .field("endATag", &Cable::endATag)
+        .field("endAChild", &Cable::endAChild)
+        .field("length", &Cable::length)
+        .field("pullEndA", &Cable::pullEndA)
+        .field("towEndB", &Cable::towEndB)
+        .field("segments", &Cable::segments)
+        .field("distance", &Cable::distance)
+        .field("taut", &Cable::taut);
 }
 
 }  // namespace tr

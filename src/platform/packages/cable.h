@@ -66,4 +66,8 @@ class Cable : public Component {
     mutable Ref<SceneObject> found_;  // end A found by tag
 };
 
+class TypeRegistry;
+// Registers the rope between two bodies with the names content uses; safe to call again.
+void registerCableTypes(TypeRegistry& reg);
+
 }  // namespace tr

@@ -7,6 +7,7 @@
 #include "platform/animator.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/scene_object.h"
+#include "platform/kernel/type_registry.h"
 #include "platform/kernel/world.h"
 #include "platform/packages/damage.h"
 
@@ -197,6 +198,30 @@ void DamageReceiver::TakeDamage(float amount) {
 void DamageReceiver::Revive() {
     if (Stats* s = resolveStats()) s->Refill();
     dead = false;
+}
+
+void registerDamageTypes(TypeRegistry& reg) {
+    reg.type<Stats>("Stats")
+        .base<Component>()
+        .field("stats", &Stats::stats)
+        .op("SetHealth", &Stats::SetHealth)
+        .op("AddHealth", &Stats::AddHealth)
+        .op("Refill", &Stats::Refill);
+    reg.type<DamageReceiver>("DamageReceiver")
+        .base<Component>()
+        .field("stats", &DamageReceiver::stats)
+        .field("damageMultiplier", &DamageReceiver::damageMultiplier)
+        .field("criticalMultiplier", &DamageReceiver::criticalMultiplier)
+        .field("healthStat", &DamageReceiver::healthStat)
+        .field("deathAtMinimum", &DamageReceiver::deathAtMinimum)
+        .field("reactionTrigger", &DamageReceiver::reactionTrigger)
+        .field("onDamaged", &DamageReceiver::onDamaged)
+        .field("onDeath", &DamageReceiver::onDeath)
+        .field("dead", &DamageReceiver::dead)
+        .field("hits", &DamageReceiver::hits)
+        .field("lastAmount", &DamageReceiver::lastAmount)
+        .op("TakeDamage", &DamageReceiver::TakeDamage)
+        .op("Revive", &DamageReceiver::Revive);
 }
 
 }  // namespace tr

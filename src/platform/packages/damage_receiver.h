@@ -119,4 +119,8 @@ class DamageReceiver : public Component {
     Animator* reactionAnimator() const;
 };
 
+class TypeRegistry;
+// Registers stats and what takes damage with the names content uses; safe to call again.
+void registerDamageTypes(TypeRegistry& reg);
+
 }  // namespace tr

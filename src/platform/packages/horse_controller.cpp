@@ -11,8 +11,10 @@
 #include "platform/input.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/scene_object.h"
+#include "platform/kernel/type_registry.h"
 #include "platform/kernel/world.h"
 #include "platform/navigation/navigation.h"
+#include "platform/packages/stable.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 
@@ -245,6 +247,14 @@ bool HorseController::grounded() const {
         return true;
     }
     return false;
+}
+
+void HorseController::onCreate() {
+    Stable::of(world()).add(*this);
+}
+
+void HorseController::onDestroy() {
+    if (auto* stable = world().system<Stable>()) stable->remove(*this);
 }
 
 void HorseController::onEnable() {
@@ -546,6 +556,55 @@ void FreeLookCamera::onLateUpdate() {
         cam->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
     else
         cam->transform().lookAt(pos + glm::vec3(0, lookHeight, 0));
+}
+
+void registerHorseTypes(TypeRegistry& reg) {
+    reg.type<HorseController>("HorseController")
+        .base<Component>()
+        .field("speedSets", &HorseController::speedSets)
+        .field("activeState", &HorseController::activeState)
+        .field("deathState", &HorseController::deathState)
+        .field("deathAnimatorState", &HorseController::deathAnimatorState)
+        .field("playerInput", &HorseController::playerInput)
+        .field("sprintEvent", &HorseController::sprintEvent)
+        .field("turnRadiusWalk", &HorseController::turnRadiusWalk)
+        .field("turnRadiusTop", &HorseController::turnRadiusTop)
+        .field("spinRate", &HorseController::spinRate)
+        .field("acceleration", &HorseController::acceleration)
+        .field("braking", &HorseController::braking)
+        .field("backSpeed", &HorseController::backSpeed)
+        .field("jumpSpeed", &HorseController::jumpSpeed)
+        .field("gait", &HorseController::gait)
+        .field("sprinting", &HorseController::sprinting)
+        .field("travelled", &HorseController::travelled)
+        .op("ActivateState", &HorseController::activateState)
+        .op("Faster", &HorseController::faster)
+        .op("Slower", &HorseController::slower)
+        .op("SetSprint", &HorseController::setSprint)
+        .op("Jump", &HorseController::jump);
+    reg.type<MaterialChanger>("MaterialChanger")
+        .base<Component>()
+        .field("materialSets", &MaterialChanger::materialSets)
+        .field("current", &MaterialChanger::current)
+        .op("SetMaterialSet", &MaterialChanger::SetMaterialSet);
+    reg.type<HorseAiDriver>("HorseAiDriver")
+        .base<Component>()
+        .field("target", &HorseAiDriver::target)
+        .field("speed", &HorseAiDriver::speed)
+        .field("stoppingDistance", &HorseAiDriver::stoppingDistance)
+        .op("SetTarget", &HorseAiDriver::SetTarget);
+    reg.type<FreeLookCamera>("FreeLookCamera")
+        .base<Component>()
+        .field("view", &FreeLookCamera::view)
+        .field("target", &FreeLookCamera::target)
+        .field("distance", &FreeLookCamera::distance)
+        .field("height", &FreeLookCamera::height)
+        .field("lookHeight", &FreeLookCamera::lookHeight)
+        .field("eyeHeight", &FreeLookCamera::eyeHeight)
+        .field("followSharpness", &FreeLookCamera::followSharpness)
+        .op("SetTarget", &FreeLookCamera::SetTarget)
+        .op("SetDefaultState", &FreeLookCamera::SetDefaultState)
+        .op("SetFirstPersonView", &FreeLookCamera::SetFirstPersonView);
 }
 
 }  // namespace tr

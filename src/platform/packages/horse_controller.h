@@ -139,6 +139,8 @@ class HorseController : public Component {
     // Whether the horse stands on something (a short ray down, its own colliders aside).
     bool grounded() const;
 
+    void onCreate() override;
+    void onDestroy() override;
     void onEnable() override;
     void onDisable() override;
     void onUpdate() override;
@@ -235,5 +237,10 @@ class FreeLookCamera : public Component {
     SceneObject* cameraObject() const;
     bool placed_ = false;  // the rig has been put on its target once (snaps the first time)
 };
+
+class TypeRegistry;
+// Registers the horse package: the horse controller, its material changer, the AI driver and the
+// free-look camera with the names content uses; safe to call again.
+void registerHorseTypes(TypeRegistry& reg);
 
 }  // namespace tr

@@ -6,6 +6,7 @@
 #include "platform/kernel/random.h"
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/transform.h"
+#include "platform/kernel/type_registry.h"
 #include "platform/kernel/world.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/packages/damage_receiver.h"
@@ -151,6 +152,32 @@ void MeleeAiController::onUpdate() {
     standStill();
     waited_ += dt;
     if (waited_ >= waitTime) nextWaypoint();
+}
+
+void registerMeleeAiTypes(TypeRegistry& reg) {
+    reg.type<WaypointArea>("WaypointArea")
+        .base<Component>()
+        .field("waypoints", &WaypointArea::waypoints);
+    reg.type<MeleeAiController>("MeleeAiController")
+        .base<Component>()
+        .field("waypointArea", &MeleeAiController::waypointArea)
+        .field("target", &MeleeAiController::target)
+        .field("maxHealth", &MeleeAiController::maxHealth)
+        .field("health", &MeleeAiController::health)
+        .field("walkSpeed", &MeleeAiController::walkSpeed)
+        .field("arriveDistance", &MeleeAiController::arriveDistance)
+        .field("waitTime", &MeleeAiController::waitTime)
+        .field("attackRange", &MeleeAiController::attackRange)
+        .field("attackDamage", &MeleeAiController::attackDamage)
+        .field("attackInterval", &MeleeAiController::attackInterval)
+        .field("onAttack", &MeleeAiController::onAttack)
+        .field("onDeath", &MeleeAiController::onDeath)
+        .field("dead", &MeleeAiController::dead)
+        .field("strikes", &MeleeAiController::strikes)
+        .op("SetWaypointArea", &MeleeAiController::SetWaypointArea)
+        .op("SetTarget", &MeleeAiController::SetTarget)
+        .op("ChangeHealth", &MeleeAiController::ChangeHealth)
+        .op("ResetHealth", &MeleeAiController::ResetHealth);
 }
 
 }  // namespace tr

@@ -74,4 +74,9 @@ class MeleeAiController : public Component {
     bool warnedArea_ = false;   // logged an area without waypoints
 };
 
+class TypeRegistry;
+// Registers the melee AI of men on foot (criminals, civilians) and the waypoint areas they walk
+// with the names content uses; safe to call again.
+void registerMeleeAiTypes(TypeRegistry& reg);
+
 }  // namespace tr

@@ -1,6 +1,7 @@
 #include "platform/packages/minimap.h"
 
 #include "platform/kernel/scene_object.h"
+#include "platform/kernel/type_registry.h"
 #include "platform/kernel/world.h"
 
 namespace tr {
@@ -20,6 +21,17 @@ void Minimap::ShowOnlyPlayerHorse() {
 
 void Minimap::ShowAll() {
     eachItem(world(), [](MinimapItem& item) { item.shown = true; });
+}
+
+void registerMinimapTypes(TypeRegistry& reg) {
+    reg.type<MinimapItem>("MinimapItem")
+        .base<Component>()
+        .field("playerHorse", &MinimapItem::playerHorse)
+        .field("shown", &MinimapItem::shown);
+    reg.type<Minimap>("Minimap")
+        .base<Component>()
+        .op("ShowOnlyPlayerHorse", &Minimap::ShowOnlyPlayerHorse)
+        .op("ShowAll", &Minimap::ShowAll);
 }
 
 }  // namespace tr

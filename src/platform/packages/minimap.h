@@ -23,4 +23,8 @@ class Minimap : public Component {
     void ShowAll();
 };
 
+class TypeRegistry;
+// Registers the minimap and what it shows with the names content uses; safe to call again.
+void registerMinimapTypes(TypeRegistry& reg);
+
 }  // namespace tr

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/kernel/scene_object.h"
+#include "platform/kernel/type_registry.h"
 #include "platform/kernel/world.h"
 
 namespace tr {
@@ -34,6 +35,20 @@ void OffscreenIndicator::AddTemporaryTarget(SceneObject* target) {
 void OffscreenIndicator::RemoveTemporaryTarget(SceneObject* target) {
     auto it = std::find(temporaryTargets.begin(), temporaryTargets.end(), target);
     if (it != temporaryTargets.end()) temporaryTargets.erase(it);
+}
+
+void registerOffscreenIndicatorTypes(TypeRegistry& reg) {
+    reg.type<OffscreenTarget>("OffscreenTarget")
+        .base<Component>()
+        .field("indicatorTag", &OffscreenTarget::indicatorTag)
+        .field("shown", &OffscreenTarget::shown);
+    reg.type<OffscreenIndicator>("OffscreenIndicator")
+        .base<Component>()
+        .field("temporaryTargets", &OffscreenIndicator::temporaryTargets)
+        .op("ShowOnlyTag", &OffscreenIndicator::ShowOnlyTag)
+        .op("ShowAll", &OffscreenIndicator::ShowAll)
+        .op("AddTemporaryTarget", &OffscreenIndicator::AddTemporaryTarget)
+        .op("RemoveTemporaryTarget", &OffscreenIndicator::RemoveTemporaryTarget);
 }
 
 }  // namespace tr

@@ -35,4 +35,9 @@ class OffscreenIndicator : public Component {
     void RemoveTemporaryTarget(SceneObject* target);
 };
 
+class TypeRegistry;
+// Registers the off-screen indicator and its targets with the names content uses; safe to call
+// again.
+void registerOffscreenIndicatorTypes(TypeRegistry& reg);
+
 }  // namespace tr

@@ -7,6 +7,7 @@
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/time.h"
 #include "platform/kernel/transform.h"
+#include "platform/kernel/type_registry.h"
 #include "platform/kernel/world.h"
 
 namespace tr {
@@ -116,6 +117,21 @@ void PathFollow::onStart() {
 
 void PathFollow::onUpdate() {
     advance(world().time().deltaTime);
+}
+
+void registerPathFollowTypes(TypeRegistry& reg) {
+    reg.type<PathFollow>("PathFollow")
+        .base<Component>()
+        .field("points", &PathFollow::points)
+        .field("closed", &PathFollow::closed)
+        .field("speed", &PathFollow::speed)
+        .field("acceleration", &PathFollow::acceleration)
+        .field("faceForward", &PathFollow::faceForward)
+        .field("distance", &PathFollow::distance)
+        .field("currentSpeed", &PathFollow::currentSpeed)
+        .field("laps", &PathFollow::laps)
+        .op("SetSpeed", &PathFollow::SetSpeed)
+        .op("Stop", &PathFollow::Stop);
 }
 
 }  // namespace tr

@@ -59,4 +59,9 @@ class PathFollow : public Component {
     bool warned_ = false;  // logged a path too short to follow
 };
 
+class TypeRegistry;
+// Registers path following: trains and anything else that runs a fixed line with the names content
+// uses; safe to call again.
+void registerPathFollowTypes(TypeRegistry& reg);
+
 }  // namespace tr

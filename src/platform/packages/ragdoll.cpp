@@ -2,6 +2,7 @@
 
 #include "platform/kernel/log.h"
 #include "platform/kernel/scene_object.h"
+#include "platform/kernel/type_registry.h"
 #include "platform/kernel/world.h"
 #include "platform/packages/rider_controller.h"
 #include "platform/physics/rigid_body.h"
@@ -53,6 +54,16 @@ void Ragdoll::Release() {
         b->setKinematic(false);
         b->setVelocity(v);
     }
+}
+
+void registerRagdollTypes(TypeRegistry& reg) {
+    reg.type<Ragdoll>("Ragdoll")
+        .base<Component>()
+        .field("releaseOnStart", &Ragdoll::releaseOnStart)
+        .field("source", &Ragdoll::source)
+        .field("released", &Ragdoll::released)
+        .op("Release", &Ragdoll::Release)
+        .op("ReleaseFrom", &Ragdoll::ReleaseFrom);
 }
 
 }  // namespace tr

@@ -35,4 +35,8 @@ class Ragdoll : public Component {
     void hold();
 };
 
+class TypeRegistry;
+// Registers the rider's ragdoll with the names content uses; safe to call again.
+void registerRagdollTypes(TypeRegistry& reg);
+
 }  // namespace tr

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/kernel/scene_object.h"
+#include "platform/kernel/type_registry.h"
 #include "platform/kernel/world.h"
 
 namespace tr {
@@ -78,6 +79,28 @@ void RangedWeapon::onUpdate() {
 void RangedWeapon::onDisable() {
     reloadLeft_ = 0;
     if (currentWeapon() == this) currentWeapon().reset();
+}
+
+void registerRangedWeaponTypes(TypeRegistry& reg) {
+    reg.type<RangedWeapon>("RangedWeapon")
+        .base<Component>()
+        .field("chamberSize", &RangedWeapon::chamberSize)
+        .field("bulletsInChamber", &RangedWeapon::bulletsInChamber)
+        .field("reserveAmmo", &RangedWeapon::reserveAmmo)
+        .field("reloadDuration", &RangedWeapon::reloadDuration)
+        .field("fireInterval", &RangedWeapon::fireInterval)
+        .field("damage", &RangedWeapon::damage)
+        .field("range", &RangedWeapon::range)
+        .field("equipped", &RangedWeapon::equipped)
+        .field("onChamberEmpty", &RangedWeapon::onChamberEmpty)
+        .field("onFired", &RangedWeapon::onFired)
+        .field("onReloaded", &RangedWeapon::onReloaded)
+        .field("onEquipped", &RangedWeapon::onEquipped)
+        .field("onUnequipped", &RangedWeapon::onUnequipped)
+        .op("Equip", &RangedWeapon::Equip)
+        .op("Unequip", &RangedWeapon::Unequip)
+        .op("Reload", &RangedWeapon::Reload)
+        .op("Fire", &RangedWeapon::fire);
 }
 
 }  // namespace tr

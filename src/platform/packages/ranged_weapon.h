@@ -50,4 +50,8 @@ class RangedWeapon : public Component {
     bool emptyRaised_ = false;
 };
 
+class TypeRegistry;
+// Registers the guns with the names content uses; safe to call again.
+void registerRangedWeaponTypes(TypeRegistry& reg);
+
 }  // namespace tr

@@ -11,9 +11,11 @@
 #include "platform/input.h"
 #include "platform/kernel/log.h"
 #include "platform/kernel/scene_object.h"
+#include "platform/kernel/type_registry.h"
 #include "platform/kernel/world.h"
 #include "platform/packages/horse_controller.h"
 #include "platform/packages/ranged_weapon.h"
+#include "platform/packages/stable.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -135,22 +137,41 @@ void RiderController::setMounted(bool on) {
 bool RiderController::Mount() {
     if (dead() || mounted()) return false;
     const glm::vec3 here = transform().position();
-    HorseController* best = nullptr;
+    const Stable& stable = Stable::of(world());
+    const auto& riders = stable.riders();
+    std::vector<HorseController*> nearest;  // the free horses in reach at the least distance
     float bestDistance = std::numeric_limits<float>::infinity();
-    const auto riders = world().findObjectsOfType<RiderController>();
-    for (HorseController* h : world().findObjectsOfType<HorseController>()) {
+    for (HorseController* h : stable.horses()) {
         if (h->dead() || !h->isActiveAndEnabled()) continue;
+        const float d = glm::length(h->transform().position() - here);
+        if (d > mountDistance || d > bestDistance) continue;
+        // A rider put away holds no horse.
         const bool taken = std::any_of(riders.begin(), riders.end(), [h](RiderController* r) {
-            return r->horse.get() == &h->object();
+            return r->object().activeInHierarchy() && r->horse.get() == &h->object();
         });
         if (taken) continue;
-        const float d = glm::length(h->transform().position() - here);
-        if (d <= mountDistance && d < bestDistance) {
-            best = h;
-            bestDistance = d;
-        }
+        if (d < bestDistance) nearest.clear();
+        bestDistance = d;
+        nearest.push_back(h);
     }
-    return best && mountHorse(*best);
+    if (nearest.empty()) return false;
+    HorseController* best = nearest.front();
+    // A tie goes to the horse the scene holds first (a level's start spot can stand its rider
+    // as near the player's horse as a rival's): the one walk over the world, and only then.
+    if (nearest.size() > 1) {
+        const auto& objects = world().objects();
+        const auto first = std::find_if(objects.begin(), objects.end(), [&](SceneObject* o) {
+            return std::any_of(nearest.begin(), nearest.end(),
+                               [o](HorseController* h) { return &h->object() == o; });
+        });
+        if (first != objects.end())
+            for (HorseController* h : nearest)
+                if (&h->object() == *first) {
+                    best = h;
+                    break;
+                }
+    }
+    return mountHorse(*best);
 }
 
 bool RiderController::mountHorse(HorseController& h) {
@@ -389,6 +410,14 @@ void RiderController::onStart() {
     mountPending_ = mountOnStart && !mounted();
     if (mountPending_ && Mount()) mountPending_ = false;
     if (slot > 0) equip(slot, true);
+}
+
+void RiderController::onCreate() {
+    Stable::of(world()).add(*this);
+}
+
+void RiderController::onDestroy() {
+    if (auto* stable = world().system<Stable>()) stable->remove(*this);
 }
 
 void RiderController::onDisable() {
@@ -681,6 +710,76 @@ void RiderHazard::onTriggerStay(Collider& other) {
 void RiderHazard::onTriggerExit(Collider& other) {
     RiderController* r = other.object().getComponentInParent<RiderController>();
     std::erase_if(inside_, [r](const Inside& in) { return !in.rider || in.rider.get() == r; });
+}
+
+void registerRiderTypes(TypeRegistry& reg) {
+    reg.type<RiderController>("RiderController")
+        .base<Component>()
+        .field("health", &RiderController::health)
+        .field("playerInput", &RiderController::playerInput)
+        .field("buttonKeys", &RiderController::buttonKeys)
+        .field("walkSpeed", &RiderController::walkSpeed)
+        .field("runSpeed", &RiderController::runSpeed)
+        .field("backSpeed", &RiderController::backSpeed)
+        .field("turnRate", &RiderController::turnRate)
+        .field("acceleration", &RiderController::acceleration)
+        .field("mountDistance", &RiderController::mountDistance)
+        .field("dismountDistance", &RiderController::dismountDistance)
+        .field("mountOnStart", &RiderController::mountOnStart)
+        .field("onMount", &RiderController::onMount)
+        .field("onDismount", &RiderController::onDismount)
+        .field("onCallHorse", &RiderController::onCallHorse)
+        .field("chestHeight", &RiderController::chestHeight)
+        .field("seatedChestHeight", &RiderController::seatedChestHeight)
+        .field("meleeReach", &RiderController::meleeReach)
+        .field("meleeRadius", &RiderController::meleeRadius)
+        .field("meleeDamage", &RiderController::meleeDamage)
+        .field("lockOnRange", &RiderController::lockOnRange)
+        .field("lockOnAngle", &RiderController::lockOnAngle)
+        .field("swordRightSide", &RiderController::swordRightSide)
+        .field("weapons", &RiderController::weapons)
+        .field("slot", &RiderController::slot)
+        .field("onDamage", &RiderController::onDamage)
+        .field("onDeath", &RiderController::onDeath)
+        .field("onSwordSide", &RiderController::onSwordSide)
+        .field("onAimStart", &RiderController::onAimStart)
+        .field("onAimEnd", &RiderController::onAimEnd)
+        .field("onLockOn", &RiderController::onLockOn)
+        .field("onFire", &RiderController::onFire)
+        .field("horse", &RiderController::horse)
+        .field("lockTarget", &RiderController::lockTarget)
+        .field("lastHit", &RiderController::lastHit)
+        .field("aiming", &RiderController::aiming)
+        .field("lastStrikeSide", &RiderController::lastStrikeSide)
+        .field("strikes", &RiderController::strikes)
+        .field("shots", &RiderController::shots)
+        .field("hits", &RiderController::hits)
+        .field("walked", &RiderController::walked)
+        .property("mounted", &RiderController::mounted, &RiderController::setMounted)
+        .op("ChangeHealth", &RiderController::ChangeHealth)
+        .op("MeleeAttack", &RiderController::MeleeAttack)
+        .op("Mount", &RiderController::Mount)
+        .op("Dismount", &RiderController::Dismount)
+        .op("ToggleMount", &RiderController::ToggleMount)
+        .op("CallHorse", &RiderController::CallHorse)
+        .op("Fire", &RiderController::Fire)
+        .op("SetAiming", &RiderController::SetAiming)
+        .op("ToggleLockOn", &RiderController::ToggleLockOn)
+        .op("SelectSlot", &RiderController::SelectSlot)
+        .op("NextSlot", &RiderController::NextSlot)
+        .op("PreviousSlot", &RiderController::PreviousSlot)
+        .op("SwitchSwordHand", &RiderController::SwitchSwordHand);
+    reg.type<RiderInventory>("RiderInventory")
+        .base<Component>()
+        .field("items", &RiderInventory::items)
+        .field("dropRadius", &RiderInventory::dropRadius)
+        .op("DestroyAllItems", &RiderInventory::DestroyAllItems)
+        .op("dropAllItems", &RiderInventory::dropAllItems);
+    reg.type<LockOnTarget>("LockOnTarget").base<Component>().field("height", &LockOnTarget::height);
+    reg.type<RiderHazard>("RiderHazard")
+        .base<Component>()
+        .field("damage", &RiderHazard::damage)
+        .field("interval", &RiderHazard::interval);
 }
 
 }  // namespace tr

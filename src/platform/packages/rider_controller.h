@@ -144,6 +144,8 @@ class RiderController : public Component {
     int listenDamage(std::function<void(const DamageRecord&)> callback);
     void unlistenDamage(int id);
 
+    void onCreate() override;
+    void onDestroy() override;
     void onStart() override;
     void onDisable() override;
     void onUpdate() override;
@@ -215,5 +217,10 @@ class RiderHazard : public Component {
     };
     std::vector<Inside> inside_;
 };
+
+class TypeRegistry;
+// Registers the rider package: the rider, his inventory, lock-on targets and hazards with the names
+// content uses; safe to call again.
+void registerRiderTypes(TypeRegistry& reg);
 
 }  // namespace tr

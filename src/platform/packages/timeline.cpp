@@ -1,5 +1,7 @@
 #include "platform/packages/timeline.h"
 
+#include "platform/kernel/type_registry.h"
+
 namespace tr {
 
 void TimelinePlayer::onEnable() {
@@ -12,6 +14,14 @@ Routine TimelinePlayer::play() {
     co_await WaitSeconds{duration};
     finished = true;
     onFinished.invoke();
+}
+
+void registerTimelineTypes(TypeRegistry& reg) {
+    reg.type<TimelinePlayer>("TimelinePlayer")
+        .base<Component>()
+        .field("duration", &TimelinePlayer::duration)
+        .field("onFinished", &TimelinePlayer::onFinished)
+        .field("finished", &TimelinePlayer::finished);
 }
 
 }  // namespace tr

@@ -21,4 +21,8 @@ class TimelinePlayer : public Component {
     RoutineHandle playing_;
 };
 
+class TypeRegistry;
+// Registers the sequence player with the names content uses; safe to call again.
+void registerTimelineTypes(TypeRegistry& reg);
+
 }  // namespace tr

@@ -2,6 +2,7 @@
 
 #include "platform/input.h"
 #include "platform/kernel/scene_object.h"
+#include "platform/kernel/type_registry.h"
 #include "platform/kernel/world.h"
 #include "platform/ui.h"
 
@@ -43,6 +44,15 @@ void TouchButton::onUpdate() {
     for (TouchButton* b : world().findObjectsOfType<TouchButton>())
         if (b->key == key && b->isActiveAndEnabled()) newest = b;
     if (newest == this) Tap();
+}
+
+void registerTouchButtonTypes(TypeRegistry& reg) {
+    reg.type<TouchButton>("TouchButton")
+        .base<Component>()
+        .field("key", &TouchButton::key)
+        .field("onPress", &TouchButton::onPress)
+        .field("presses", &TouchButton::presses)
+        .op("Tap", &TouchButton::Tap);
 }
 
 }  // namespace tr

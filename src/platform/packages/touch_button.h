@@ -31,4 +31,8 @@ class TouchButton : public Component {
     void setButtonInteractable(bool on);
 };
 
+class TypeRegistry;
+// Registers the HUD's touch buttons with the names content uses; safe to call again.
+void registerTouchButtonTypes(TypeRegistry& reg);
+
 }  // namespace tr

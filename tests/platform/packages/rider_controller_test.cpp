@@ -208,6 +208,69 @@ TEST_F(RiderControllerTest, MountsOnlyAHorseWithinReach) {
     }
 }
 
+// Of the horses in reach he takes the nearest he may: not one another rider sits on, nor one
+// switched off, put away or gone; a horse that comes into play after him counts too. Of two
+// as near, the one the scene holds first, whenever it came into play.
+TEST_F(RiderControllerTest, MountsTheNearestFreeHorseInReach) {
+    enum Near { Free, Ridden, Disabled, Inactive, Destroyed, BroughtLater, TiedHeldFirst };
+    struct Case {
+        const char* name;
+        Near near;  // what became of the nearer horse, 2 m off
+        float farDistance;
+        int expected;  // 0 the nearer, 1 the farther, -1 none
+    } cases[] = {
+        {"the nearer of two", Free, 2.8f, 0},
+        {"ridden by another", Ridden, 2.8f, 1},
+        {"switched off", Disabled, 2.8f, 1},
+        {"put away", Inactive, 2.8f, 1},
+        {"destroyed", Destroyed, 2.8f, 1},
+        {"brought after him", BroughtLater, 2.8f, 0},
+        {"the other out of reach", Ridden, 3.5f, -1},
+        {"as near, held first, in play later", TiedHeldFirst, 2, 0},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const float x = 60.0f * n++;
+        const std::string id = std::to_string(n);
+        RiderController* r = rider("Picker" + id, {x, 0, 0});
+        r->playerInput = false;
+        HorseController* near = nullptr;
+        SceneObject* heldFirst = nullptr;
+        if (k.near == TiedHeldFirst) {
+            // In the scene before the other, but put away until after it came into play.
+            heldFirst = world.createObject("Near" + id);
+            heldFirst->setActive(false);
+            heldFirst->transform().setPosition({x, 0, -2});
+            near = heldFirst->addComponent<HorseController>();
+        } else if (k.near != BroughtLater) {
+            near = horse("Near" + id, {x, 0, -2});
+        }
+        HorseController* far = horse("Far" + id, {x, 0, k.farDistance});
+        world.step(0.02);
+        if (heldFirst) heldFirst->setActive(true);
+        if (k.near == BroughtLater) near = horse("Near" + id, {x, 0, -2});
+        SceneObject* nearObject = &near->object();
+        if (k.near == Ridden) {
+            RiderController* other = rider("Other" + id, {x, 0, -4.5f});
+            other->playerInput = false;
+            world.step(0.02);
+            ASSERT_TRUE(other->mountHorse(*near));
+        }
+        if (k.near == Disabled) near->setEnabled(false);
+        if (k.near == Inactive) nearObject->setActive(false);
+        if (k.near == Destroyed) world.destroy(nearObject);
+        world.step(0.02);
+        const bool mounted = r->Mount();
+        EXPECT_EQ(mounted, k.expected >= 0);
+        SceneObject* expected = k.expected == 0   ? nearObject
+                                : k.expected == 1 ? &far->object()
+                                                  : nullptr;
+        EXPECT_EQ(r->horse.get(), expected);
+        if (mounted) r->Dismount();
+    }
+}
+
 // A rider who starts in the saddle waits for a horse the level brings a moment later, but not
 // once he has set off on foot (the training rider walks past his horse).
 TEST_F(RiderControllerTest, StartsInTheSaddleOfAHorseBroughtLater) {
