@@ -5,7 +5,8 @@
 // Prints one line per thing a player would notice; exit status 0 only if every step happened.
 // With --level MODE:N it plays that one level instead (opened by the testers' unlock when a
 // fresh store has it locked, saying so); a bad MODE:N is one error line and exit status 2.
-// With --all it plays the whole game, every level in the order they open.
+// With --all it plays the whole game, every level in the order they open. With --trace FILE it
+// writes the run's trace there, as the soak does (soak.h), for telling two runs apart.
 
 #include <string>
 
@@ -14,7 +15,7 @@
 namespace tr::app {
 
 int runAutoplay(const AppOptions& options, const std::string& savePath,
-                const std::string& level = {}, bool all = false);
+                const std::string& level = {}, bool all = false, const std::string& tracePath = {});
 
 // The game without a command where there is no display: one line saying so, then the autoplay.
 int runDefault(const AppOptions& options);
