@@ -3,6 +3,9 @@
 #include "platform/navigation/navmesh_bake.h"
 
 #include <DetourAlloc.h>
+// The checksum's hash, compiled in here (Debian's libxxhash-dev).
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #include <cstring>
 #include <fstream>
@@ -89,10 +92,10 @@ struct MemReader {
     }
 };
 
+// Over a whole mesh (some 400 KB for the gameplay scene's biggest) at every load: XXH3 reads it
+// at memory speed, where FNV-1a's byte at a time took half a millisecond.
 uint64_t checksum(const unsigned char* p, size_t n) {
-    Hasher h;
-    h.bytes(p, n);
-    return h.h;
+    return XXH3_64bits(p, n);
 }
 
 BakeResult broken(std::string why) {
