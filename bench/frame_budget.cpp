@@ -11,7 +11,8 @@
 // the objects built from the scene's content, `teardown_ms` the old scene destroyed,
 // `callbacks_ms` the new objects' creation and activation callbacks, `nav_ms` the navigation
 // system's share of the load (reading the baked mesh, or building it when the bake is stale),
-// `physics_ms` the physics system's.
+// `physics_ms` the physics system's. `first_ms` is the first of the loads, which also reads the
+// scene's file and the templates it names for the first time (a world keeps them).
 // BM_FrameVs*/N: a bare world's frame against how many things it holds (100, 1,000, 10,000):
 // props (an object with a static collider and a render hint), walkers (a path follower each)
 // and navigation agents walking a yard; goals per object below.
@@ -144,7 +145,7 @@ void BM_SceneLoad(benchmark::State& state) {
         return;
     }
     const int mode = static_cast<int>(state.range(0)), level = static_cast<int>(state.range(1));
-    double micros = 0;
+    double micros = 0, firstMicros = -1;
     tr::SceneLoadTiming parts;  // summed over the loads
     const tr::WorldSystem* nav = nullptr;
     const tr::WorldSystem* physics = nullptr;
@@ -152,7 +153,9 @@ void BM_SceneLoad(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const bool ok = loadLevel(world, mode, level);
-        micros += microsSince(t0);
+        const double took = microsSince(t0);
+        micros += took;
+        if (firstMicros < 0) firstMicros = took;
         if (!ok) {
             state.SkipWithError("the level did not load");
             return;
@@ -169,6 +172,7 @@ void BM_SceneLoad(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
     const double perLoad = micros / n / 1000;
     state.counters["ms_per_load"] = perLoad;
+    state.counters["first_ms"] = firstMicros / 1000;
     state.counters["build_ms"] = parts.build / n * 1000;
     state.counters["teardown_ms"] = parts.teardown / n * 1000;
     state.counters["callbacks_ms"] = parts.callbacks / n * 1000;
