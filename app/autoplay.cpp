@@ -21,6 +21,7 @@
 #include "platform/input.h"
 #include "platform/kernel/world.h"
 #include "platform/store/key_value_store.h"
+#include "soak.h"
 
 namespace tr::app {
 
@@ -84,10 +85,24 @@ class FreshStore {
     fs::path tempDir_;
 };
 
+// Ends each game second of the trace, before the frame's GUI pass (every frame has one).
+class TraceSeconds : public WorldSystem {
+  public:
+    TraceSeconds(World& world, TraceWriter& trace) : world_(world), trace_(trace) {}
+    void beforeGui() override {
+        if (world_.time().frameCount % perSecond == 0) trace_.second();
+    }
+    uint64_t perSecond = 60;
+
+  private:
+    World& world_;
+    TraceWriter& trace_;
+};
+
 }  // namespace
 
 int runAutoplay(const AppOptions& options, const std::string& savePath, const std::string& level,
-                bool all) {
+                bool all, const std::string& tracePath) {
     std::optional<game::LevelChoice> choice;
     if (!level.empty()) {
         std::string why;
@@ -102,6 +117,17 @@ int runAutoplay(const AppOptions& options, const std::string& savePath, const st
     WorldOptions wo;
     wo.seed = options.seed;
     World world(wo);
+    std::optional<TraceWriter> trace;
+    if (!tracePath.empty()) {
+        trace.emplace(world, tracePath, false);
+        tr::log().setEcho([&](const LogLine& l) { trace->line(l); });
+        world.getOrAddSystem<TraceSeconds>(*trace).perSecond =
+            static_cast<uint64_t>(1 / wo.frameLength + 0.5);
+    }
+    // The trace ends with the run; the world's own teardown is not in it.
+    struct EchoOff {
+        ~EchoOff() { tr::log().setEcho(nullptr); }
+    } echoOff;
     // The playthrough presses no shortcut keys; they stay off unless asked for.
     world.input().setQaKeys(qaKeysOn(options, false));
     ContentLibrary content(world, findContentRoot(options.contentDir));
@@ -136,6 +162,10 @@ int runAutoplay(const AppOptions& options, const std::string& savePath, const st
     else
         ok = play.runLevel(choice->mode->mode, choice->level);
     tr::log().setEchoToStderr(true);
+    if (trace && !trace->finish()) {
+        std::cerr << "autoplay: cannot write the trace to " << tracePath << "\n";
+        return 1;
+    }
     if (!ok) {
         // The last few problems the game logged, for whoever looks into the failure.
         std::vector<std::string> problems;

@@ -5,6 +5,7 @@
 //     [--window-play FILE]       ... running console commands from FILE between its frames
 //   tallowreach autoplay [--save PATH]   a headless playthrough on a fresh store
 //     [--level MODE:N | --all]   ... of one level (e.g. Shooting:3), or of the whole game
+//     [--trace FILE]             ... writing the soak's kind of trace of the run to FILE
 //   tallowreach console [FILE]   console commands from FILE or the terminal
 //   tallowreach run FILE...      scenario files; exit status 1 at the first failure
 //   tallowreach --version        the version of this build
@@ -162,6 +163,8 @@ int main(int argc, char** argv) {
     bool all = false;
     autoplay->add_flag("--all", all, "play the whole game, every level as it opens")
         ->excludes(levelOption);
+    std::string autoplayTrace;
+    autoplay->add_option("--trace", autoplayTrace, "write the run's trace to this file");
 
     tr::app::SoakOptions soakOptions;
     CLI::App* soak =
@@ -175,6 +178,10 @@ int main(int argc, char** argv) {
     soak->add_option("--after", soakOptions.after,
                      "MODE LEVEL: play that level first, in a world of its own")
         ->expected(2);
+    // For the test of the soak's memory check only: a leak it must catch.
+    soak->add_option("--leak-kb-per-second", soakOptions.leakKbPerSecond,
+                     "(tests only) keep this many KB more every game second")
+        ->check(CLI::Range(0L, 1L << 20));
 
     CLI::App* check = cli.add_subcommand("check", "check every scene and template of the content");
 
@@ -192,7 +199,8 @@ int main(int argc, char** argv) {
     if (bake->parsed()) return runBake(options.contentDir, bakeCheck);
     if (console->parsed()) return tr::app::runConsole(options, consoleFile);
     if (run->parsed()) return tr::app::runScenarios(options, scenarios);
-    if (autoplay->parsed()) return tr::app::runAutoplay(options, savePath, level, all);
+    if (autoplay->parsed())
+        return tr::app::runAutoplay(options, savePath, level, all, autoplayTrace);
     if (soak->parsed()) return tr::app::runSoak(options, soakOptions);
     // No command: the window where there is a display, the headless autoplay where there is none.
     if (options.window || tr::app::displayAvailable()) {

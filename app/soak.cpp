@@ -37,11 +37,6 @@ double threadCpuMicros() {
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
-// Memory may settle a little after the first minute (a container doubling once); more than
-// this is growth.
-constexpr long kRssSlackKb = 2048;
-// The last tenth's mean frame may cost at most this much more than the second tenth's.
-constexpr double kFlatFrameRatio = 1.5;
 constexpr double kMinute = 60;
 // Frame costs are counted in bins of 0.05 µs up to 1 ms (a longer frame counts as 1 ms).
 constexpr double kCostBinMicros = 0.05;
@@ -139,6 +134,37 @@ void ride(Input& in, int64_t frame) {
 
 }  // namespace
 
+TraceWriter::TraceWriter(const World& world, const std::string& path, bool keep)
+    : world_(world), toFile_(!path.empty()), keep_(keep), digest_(Digest{}.h) {
+    if (toFile_) file_.open(path, std::ios::binary);
+}
+
+void TraceWriter::line(const LogLine& l) {
+    const char* tag = l.level == LogLevel::Error     ? "error"
+                      : l.level == LogLevel::Warning ? "warning"
+                                                     : "info";
+    chunk_ += fmt::format("t={:.3f} {}: {}\n", world_.time().time, tag, l.text);
+}
+
+void TraceWriter::second() {
+    chunk_ += snapshot(world_);
+    handOn();
+}
+
+void TraceWriter::handOn() {
+    Digest d{digest_};
+    d.bytes(chunk_.data(), chunk_.size());
+    digest_ = d.h;
+    if (toFile_) file_ << chunk_;
+    if (keep_) kept_ += chunk_;
+    chunk_.clear();
+}
+
+bool TraceWriter::finish() {
+    handOn();
+    return !toFile_ || static_cast<bool>(file_.flush());
+}
+
 SoakRun soakLevel(const AppOptions& options, const SoakOptions& soak, bool keepTrace) {
     const double seconds = soak.seconds;
     SoakRun run;
@@ -155,22 +181,11 @@ SoakRun soakLevel(const AppOptions& options, const SoakOptions& soak, bool keepT
         WorldOptions wo;
         wo.seed = options.seed;
         World world(wo);
-        std::ofstream file;
-        if (!soak.tracePath.empty()) file.open(soak.tracePath, std::ios::binary);
-        // One second of trace at a time, handed on and cleared (its buffer kept).
-        std::string chunk;
-        Digest whole;
-        auto flush = [&] {
-            whole.bytes(chunk.data(), chunk.size());
-            if (file) file << chunk;
-            if (keepTrace) run.trace += chunk;
-            chunk.clear();
-        };
+        TraceWriter trace(world, soak.tracePath, keepTrace);
+        // What the soak's leak test keeps on purpose, freed with the run.
+        std::vector<std::unique_ptr<char[]>> leaked;
         log.setEcho([&](const LogLine& l) {
-            const char* tag = l.level == LogLevel::Error     ? "error"
-                              : l.level == LogLevel::Warning ? "warning"
-                                                             : "info";
-            chunk += fmt::format("t={:.3f} {}: {}\n", world.time().time, tag, l.text);
+            trace.line(l);
             // The first few errors are said at once too: they are why the run fails.
             if (l.level == LogLevel::Error && ++run.errors <= 10)
                 std::cerr << fmt::format("soak: t={:.3f} error: {}\n", world.time().time, l.text);
@@ -189,6 +204,8 @@ SoakRun soakLevel(const AppOptions& options, const SoakOptions& soak, bool keepT
             std::vector<uint32_t> costs(kCostBins, 0);
             double costSum = 0, yardSum = 0;
             Yardstick yardstick;
+            run.rssSamples.reserve(12);  // before the first minute's sample, like every buffer
+            if (soak.leakKbPerSecond > 0) leaked.reserve(static_cast<size_t>(seconds) + 1);
             for (int64_t f = 0; f < total; ++f) {
                 ride(world.input(), f);
                 const double c0 = threadCpuMicros();
@@ -198,28 +215,36 @@ SoakRun soakLevel(const AppOptions& options, const SoakOptions& soak, bool keepT
                 yardSum += yardstick.micros();
                 ++costs[std::min(static_cast<size_t>(cost / kCostBinMicros), kCostBins - 1)];
                 if ((f + 1) % perSecond == 0) {
-                    chunk += snapshot(world);
-                    flush();
+                    trace.second();
+                    if (soak.leakKbPerSecond > 0) {
+                        const size_t n = static_cast<size_t>(soak.leakKbPerSecond) * 1024;
+                        leaked.push_back(std::make_unique<char[]>(n));
+                        std::memset(leaked.back().get(), 1, n);  // resident, not just reserved
+                    }
                 }
                 // The kept lines are the trace's now; keeping them would read as growth.
                 log.clear();
-                if (run.rssAfterMinuteKb == 0 && world.time().unscaledTime + 1e-6 >= kMinute)
+                if (run.rssAfterMinuteKb == 0 && world.time().unscaledTime + 1e-6 >= kMinute) {
                     run.rssAfterMinuteKb = residentKb();
+                    run.rssSamples.push_back({world.time().unscaledTime, run.rssAfterMinuteKb});
+                }
                 if ((f + 1) % perTenth == 0 && run.tenthMeanMicros.size() < 10) {
                     run.tenthMeanMicros.push_back(costSum / static_cast<double>(perTenth));
                     run.tenthMedianMicros.push_back(medianMicros(costs, perTenth));
                     run.tenthYardstick.push_back(costSum / yardSum);
                     run.tenthRssKb.push_back(residentKb());
+                    run.rssSamples.push_back({world.time().unscaledTime, run.tenthRssKb.back()});
                     std::fill(costs.begin(), costs.end(), 0);
                     costSum = yardSum = 0;
                 }
             }
             run.frames = total;
             run.rssEndKb = residentKb();  // before the soak's own buffers go
+            run.rssSamples.push_back({world.time().unscaledTime, run.rssEndKb});
         }
-        flush();
-        run.traceDigest = whole.h;
-        run.traceUnwritten = !soak.tracePath.empty() && !file.flush();
+        run.traceUnwritten = !trace.finish();
+        run.traceDigest = trace.digest();
+        run.trace = trace.kept();
         if (run.rssAfterMinuteKb == 0) run.rssAfterMinuteKb = run.rssEndKb;
         log.setEcho(nullptr);
     }
@@ -288,21 +313,13 @@ int runSoak(const AppOptions& options, const SoakOptions& soak) {
         std::cerr << fmt::format("soak: the game logged {} error lines\n", run.errors);
         ok = false;
     }
-    if (run.rssEndKb > run.rssAfterMinuteKb + kRssSlackKb) {
-        std::cerr << fmt::format("soak: memory grew by {} KB after the first minute\n",
-                                 run.rssEndKb - run.rssAfterMinuteKb);
-        ok = false;
-    }
-    // A game that slows moves every figure; a stretch of the machine's own stalls moves only
-    // the mean, and a machine that slows as a whole moves the yardstick as much as the frame.
-    if (run.tenthMeanMicros.size() == 10 &&
-        run.tenthMeanMicros[9] > kFlatFrameRatio * run.tenthMeanMicros[1] &&
-        run.tenthMedianMicros[9] > kFlatFrameRatio * run.tenthMedianMicros[1] &&
-        run.tenthYardstick[9] > kFlatFrameRatio * run.tenthYardstick[1]) {
-        std::cerr << fmt::format("soak: frames slowed from {:.1f} us to {:.1f} us\n",
-                                 run.tenthMeanMicros[1], run.tenthMeanMicros[9]);
-        ok = false;
-    }
+    for (const std::string& why :
+         {memoryGrowth(run.rssSamples),
+          frameSlowdown(run.tenthMeanMicros, run.tenthMedianMicros, run.tenthYardstick)})
+        if (!why.empty()) {
+            std::cerr << "soak: " << why << "\n";
+            ok = false;
+        }
     if (soak.twice) {
         SoakOptions second = soak;
         second.tracePath.clear();  // the file keeps the first world's trace

@@ -7,12 +7,47 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "game_session.h"
+#include "soak_checks.h"
+
+namespace tr {
+class World;
+struct LogLine;
+}  // namespace tr
 
 namespace tr::app {
+
+// The trace of a run, as the soak and the autoplay write it: every log line stamped with game
+// time, and once a game second the number of objects, how many are active, the player's
+// horse's place and a digest of every object's name, active state and world pose. Handed on a
+// second at a time (to the file, when one is named), so a long run's memory is the game's.
+class TraceWriter {
+  public:
+    // `path` empty: no file. With `keep`, the whole trace is kept too (kept()).
+    TraceWriter(const World& world, const std::string& path, bool keep);
+    // A log line, stamped with the world's game time.
+    void line(const LogLine& l);
+    // Ends a game second: its snapshot, then the second's lines and snapshot handed on.
+    void second();
+    // Hands on what is left; false when a file was named and could not be written.
+    bool finish();
+    uint64_t digest() const { return digest_; }
+    const std::string& kept() const { return kept_; }
+
+  private:
+    void handOn();
+    const World& world_;
+    std::ofstream file_;
+    bool toFile_;
+    bool keep_;
+    std::string chunk_;  // this second's lines (its buffer kept from second to second)
+    std::string kept_;
+    uint64_t digest_;
+};
 
 struct SoakOptions {
     double seconds = 120;   // --seconds: game time to play
@@ -25,6 +60,9 @@ struct SoakOptions {
     // --after M L: first play mode M level L for the same time in a world of its own, which
     // must leave nothing behind that changes the run after it.
     std::vector<int> after;
+    // --leak-kb-per-second N, for the test of the memory check only: the soak itself keeps N KB
+    // more every game second (freed when the run ends), a leak the check must catch.
+    long leakKbPerSecond = 0;
 };
 
 // What one run saw.
@@ -43,6 +81,7 @@ struct SoakRun {
     std::vector<double> tenthYardstick;
     // Resident set at the end of each tenth, and once the first minute of game time is over, KB.
     std::vector<long> tenthRssKb;
+    std::vector<RssSample> rssSamples;  // all of those, in time order
     long rssAfterMinuteKb = 0;
     long rssEndKb = 0;
     long peakRssKb = 0;  // the process's high-water mark (getrusage)

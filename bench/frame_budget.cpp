@@ -6,8 +6,13 @@
 // included), navigation (the crowd's frame step), the game's components (every component
 // callback, delayed call and routine) and the engine's own work (destroys, scene swaps, the
 // other systems).
-// BM_SceneLoad/MODE/LEVEL: loading the gameplay scene with a level, goal 5 ms; `nav_ms` is the
-// navigation mesh's build alone, measured by building it again on the loaded scene.
+// BM_SceneLoad/MODE/LEVEL: loading the gameplay scene with a level, goal 5 ms. Its parts come
+// from the scene manager's own timing of each load (SceneManager::lastLoadTiming): `build_ms`
+// the objects built from the scene's content, `teardown_ms` the old scene destroyed,
+// `callbacks_ms` the new objects' creation and activation callbacks, `nav_ms` the navigation
+// system's share of the load (reading the baked mesh, or building it when the bake is stale),
+// `physics_ms` the physics system's. `first_ms` is the first of the loads, which also reads the
+// scene's file and the templates it names for the first time (a world keeps them).
 // BM_FrameVs*/N: a bare world's frame against how many things it holds (100, 1,000, 10,000):
 // props (an object with a static collider and a render hint), walkers (a path follower each)
 // and navigation agents walking a yard; goals per object below.
@@ -140,26 +145,40 @@ void BM_SceneLoad(benchmark::State& state) {
         return;
     }
     const int mode = static_cast<int>(state.range(0)), level = static_cast<int>(state.range(1));
-    double micros = 0, navMicros = 0;
+    double micros = 0, firstMicros = -1;
+    tr::SceneLoadTiming parts;  // summed over the loads
+    const tr::WorldSystem* nav = nullptr;
+    const tr::WorldSystem* physics = nullptr;
+    double navSeconds = 0, physicsSeconds = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const bool ok = loadLevel(world, mode, level);
-        micros += microsSince(t0);
+        const double took = microsSince(t0);
+        micros += took;
+        if (firstMicros < 0) firstMicros = took;
         if (!ok) {
             state.SkipWithError("the level did not load");
             return;
         }
-        state.PauseTiming();
-        const auto n0 = std::chrono::steady_clock::now();
-        world.system<tr::Navigation>()->build();
-        navMicros += microsSince(n0);
-        state.ResumeTiming();
+        const tr::SceneLoadTiming& t = world.scenes().lastLoadTiming();
+        nav = world.system<tr::Navigation>();
+        physics = world.system<tr::PhysicsWorld>();
+        parts.build += t.build;
+        parts.teardown += t.teardown;
+        parts.callbacks += t.callbacks;
+        navSeconds += t.system(nav);
+        physicsSeconds += t.system(physics);
     }
     const double n = static_cast<double>(state.iterations());
     const double perLoad = micros / n / 1000;
     state.counters["ms_per_load"] = perLoad;
-    state.counters["nav_ms"] = navMicros / n / 1000;
-    state.counters["share_nav"] = navMicros / micros;
+    state.counters["first_ms"] = firstMicros / 1000;
+    state.counters["build_ms"] = parts.build / n * 1000;
+    state.counters["teardown_ms"] = parts.teardown / n * 1000;
+    state.counters["callbacks_ms"] = parts.callbacks / n * 1000;
+    state.counters["nav_ms"] = navSeconds / n * 1000;
+    state.counters["physics_ms"] = physicsSeconds / n * 1000;
+    state.counters["share_nav"] = navSeconds * 1e6 / micros;
     state.counters["goal_ms"] = kLoadGoalMillis;
     state.counters["ratio"] = perLoad / kLoadGoalMillis;
 }

@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
       libsqlite3-dev libglm-dev nlohmann-json3-dev libsimdjson-dev libfmt-dev libcli11-dev
-      libbullet-dev librecast-dev libgtest-dev libgmock-dev libbenchmark-dev
+      libbullet-dev librecast-dev libxxhash-dev libgtest-dev libgmock-dev libbenchmark-dev
       libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libepoxy-dev
       xvfb xauth libgl1-mesa-dri mesa-utils)
 missing=()

@@ -1,10 +1,12 @@
 #include "platform/content/content_parse.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
 #include <unordered_set>
 
 #include "platform/content/content_loader.h"
@@ -333,15 +335,36 @@ bool parseContent(std::string_view text, const std::string& file, json& out, std
     return true;
 }
 
+// Straight into the string at its size: a level's first load reads a few dozen template files,
+// and a stream (its open, its locale, a copy through a string stream) cost more than the read.
 bool readContentText(const std::filesystem::path& path, std::string& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = fd >= 0;
+    struct stat st {};
+    ok = ok && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::string text;
+    if (ok) {
+        text.resize(static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        // A file that grows while it is read is read to its end.
+        for (;;) {
+            if (got == text.size()) text.resize(text.size() + 4096);
+            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        text.resize(got);
+    }
+    if (fd >= 0) ::close(fd);
+    if (!ok) {
         error = content_text::oneLine(path.string() + ": cannot be read");
         return false;
     }
-    out = std::move(text).str();
+    out = std::move(text);
     return true;
 }
 

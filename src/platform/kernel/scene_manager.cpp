@@ -1,10 +1,32 @@
 #include "platform/kernel/scene_manager.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/kernel/world.h"
 
 namespace tr {
+
+namespace {
+double secondsSince(std::chrono::steady_clock::time_point& t) {
+    const auto now = std::chrono::steady_clock::now();
+    const double s = std::chrono::duration<double>(now - t).count();
+    t = now;
+    return s;
+}
+}  // namespace
+
+double SceneLoadTiming::system(const WorldSystem* s) const {
+    for (const auto& [sys, seconds] : systems)
+        if (sys == s) return seconds;
+    return 0;
+}
+
+double SceneLoadTiming::total() const {
+    double t = build + teardown + callbacks;
+    for (const auto& s : systems) t += s.second;
+    return t;
+}
 
 int SceneManager::buildIndexOf(std::string_view name) const {
     auto it = std::find(buildOrder_.begin(), buildOrder_.end(), name);
@@ -91,6 +113,8 @@ void SceneManager::endOfFrame() {
 bool SceneManager::activate(const std::string& name) {
     auto it = scenes_.find(name);
     if (it == scenes_.end()) return false;
+    SceneLoadTiming timing;
+    auto t = std::chrono::steady_clock::now();
     // Build the new scene detached first, so a scene that fails to build leaves the old one.
     std::vector<SceneObject*> roots;
     if (!it->second->build(world_, roots)) {
@@ -98,7 +122,9 @@ bool SceneManager::activate(const std::string& name) {
         // The source has said why in one line; the current scene stays.
         return false;
     }
+    timing.build = secondsSince(t);
     world_.destroyAllExceptSurvivors();
+    timing.teardown = secondsSince(t);
     activeName_ = name;
     activeIndex_ = buildIndexOf(name);
     // Every object of the scene exists (and can be found) before the first creation callback.
@@ -107,7 +133,14 @@ bool SceneManager::activate(const std::string& name) {
     for (size_t i = 0; i < roots.size(); ++i)
         world_.collectFlagChanges(*roots[i], true, changed[i]);
     for (auto& list : changed) world_.runActivationCallbacks(list);
-    for (size_t i = 0; i < world_.systemOrder_.size(); ++i) world_.systemOrder_[i]->sceneLoaded();
+    timing.callbacks = secondsSince(t);
+    timing.systems.reserve(world_.systemOrder_.size());
+    for (size_t i = 0; i < world_.systemOrder_.size(); ++i) {
+        WorldSystem* sys = world_.systemOrder_[i];
+        sys->sceneLoaded();
+        timing.systems.push_back({sys, secondsSince(t)});
+    }
+    timing_ = std::move(timing);
     return true;
 }
 

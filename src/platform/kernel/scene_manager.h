@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/template.h"
@@ -13,6 +14,7 @@
 namespace tr {
 
 class World;
+class WorldSystem;
 
 // A running scene load, readable by whoever asked for it.
 struct SceneLoad {
@@ -22,6 +24,18 @@ struct SceneLoad {
     bool isDone = false;
     bool failed = false;
     int framesLeft = 0;
+};
+
+// Where the last activation of a scene spent its time, seconds of the wall clock (a few clock
+// reads a load): what the load benchmark reports part by part.
+struct SceneLoadTiming {
+    double build = 0;      // the new scene's objects built, detached
+    double teardown = 0;   // the old scene's objects destroyed
+    double callbacks = 0;  // the new objects' creation and activation callbacks
+    // Each system's sceneLoaded() (the navigation mesh's bake read, for one), in system order.
+    std::vector<std::pair<const WorldSystem*, double>> systems;
+    double system(const WorldSystem* s) const;
+    double total() const;
 };
 
 class SceneManager {
@@ -44,6 +58,7 @@ class SceneManager {
 
     const std::string& activeName() const { return activeName_; }
     int activeIndex() const { return activeIndex_; }
+    const SceneLoadTiming& lastLoadTiming() const { return timing_; }
     // Frames an asynchronous load takes before it is activated (>= 1).
     int loadFrames = 3;
 
@@ -59,6 +74,7 @@ class SceneManager {
     std::shared_ptr<SceneLoad> pending_;
     std::string activeName_;
     int activeIndex_ = -1;
+    SceneLoadTiming timing_;
 };
 
 }  // namespace tr

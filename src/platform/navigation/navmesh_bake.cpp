@@ -3,6 +3,9 @@
 #include "platform/navigation/navmesh_bake.h"
 
 #include <DetourAlloc.h>
+// The checksum's hash, compiled in here (Debian's libxxhash-dev).
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #include <cstring>
 #include <fstream>
@@ -17,26 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr char kMagic[8] = {'T', 'R', 'N', 'A', 'V', 'M', 'S', 'H'};
 
-struct Hasher {
-    uint64_t h = 14695981039346656037ull;  // FNV-1a
-    void bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) {
-            h ^= b[i];
-            h *= 1099511628211ull;
-        }
-    }
-    template <class T>
-    void add(const T& v) {
-        bytes(&v, sizeof v);
-    }
-    void add(const glm::vec3& v) {
-        add(v.x);
-        add(v.y);
-        add(v.z);
-    }
-};
-
 struct Writer {
     std::vector<unsigned char> out;
     void bytes(const void* p, size_t n) {
@@ -46,6 +29,11 @@ struct Writer {
     template <class T>
     void add(const T& v) {
         bytes(&v, sizeof v);
+    }
+    void add(const glm::vec3& v) {
+        add(v.x);
+        add(v.y);
+        add(v.z);
     }
 };
 
@@ -89,10 +77,10 @@ struct MemReader {
     }
 };
 
+// Over a whole mesh (some 400 KB for the gameplay scene's biggest) at every load: XXH3 reads it
+// at memory speed, where FNV-1a's byte at a time took half a millisecond.
 uint64_t checksum(const unsigned char* p, size_t n) {
-    Hasher h;
-    h.bytes(p, n);
-    return h.h;
+    return XXH3_64bits(p, n);
 }
 
 BakeResult broken(std::string why) {
@@ -104,8 +92,9 @@ BakeResult broken(std::string why) {
 
 }  // namespace
 
+// The inputs are laid out in a buffer and hashed at once (some 40 KB for the gameplay scene).
 uint64_t inputHash(const BuildInput& input, const NavMeshBuildSettings& s) {
-    Hasher h;
+    Writer h;
     h.add(static_cast<uint64_t>(input.triangles.size()));
     h.bytes(input.triangles.data(), input.triangles.size() * sizeof(glm::vec3));
     h.add(static_cast<uint64_t>(input.obstacles.size()));
@@ -122,7 +111,7 @@ uint64_t inputHash(const BuildInput& input, const NavMeshBuildSettings& s) {
                     s.cellHeight, s.minRegionArea})
         h.add(f);
     h.add(static_cast<int32_t>(s.tileSize));
-    return h.h;
+    return XXH3_64bits(h.out.data(), h.out.size());
 }
 
 BakeResult readBake(const fs::path& file, uint64_t hash) {

@@ -4,8 +4,9 @@
 // One scene can make several meshes (the gameplay scene holds each level's own ground), so a
 // bake holds one mesh per input hash. Layout (little-endian, as the machines we ship on): the
 // magic "TRNAVMSH", the format version, the mesh count; per mesh the hash of its inputs, its
-// byte size and checksum (FNV-1a of the bytes that follow), the tile count, dtNavMeshParams, then
-// per tile its reference, its size and Detour's own tile data (what dtCreateNavMeshData made).
+// byte size and checksum (XXH3, 64 bits, of the bytes that follow), the tile count,
+// dtNavMeshParams, then per tile its reference, its size and Detour's own tile data (what
+// dtCreateNavMeshData made).
 
 #include <cstdint>
 #include <filesystem>
@@ -18,7 +19,7 @@ namespace tr::navigation_detail {
 
 // Bumped whenever the file layout or the way buildNavMesh makes tiles changes, so older
 // bakes read as stale instead of loading a mesh the build would no longer make.
-constexpr uint32_t kBakeVersion = 2;
+constexpr uint32_t kBakeVersion = 3;
 
 // A hash of everything the build reads, in a fixed order: the triangles, the obstacles, the
 // settings (float bit patterns, so any change at all shows).
