@@ -2,6 +2,7 @@
 
 #include "core/constants.h"
 #include "core/player_prefs_manager.h"
+#include "platform/input.h"
 #include "platform/kernel/world.h"
 
 namespace tr::game {
@@ -13,6 +14,19 @@ void SprintToggle::onStart() {
         staminaSlider->setValue(capacity);
     }
     if (sprintButtonAnimaor) sprintButtonAnimaor->setEnabled(isCalled);
+}
+
+void SprintToggle::onUpdate() {
+    // On a keyboard a Shift key is the button held down: the sprint lasts while it is held and
+    // the stamina does. Without this the drain check would end a Shift sprint on its next step.
+    const Input& in = world().input();
+    const bool shift = in.key("LeftShift") || in.key("RightShift") || in.key("Shift");
+    if (shift == shiftHeld_) return;
+    shiftHeld_ = shift;
+    if (shift && !isCalled)
+        SprintButtonClicked();
+    else if (!shift && isCalled)
+        makeHorseUnSprint();
 }
 
 void SprintToggle::SprintButtonClicked() {

@@ -29,9 +29,12 @@ class SprintToggle : public Component {
     void makeHorseUnSprint();
 
     void onStart() override;
+    void onUpdate() override;
     void onFixedUpdate() override;
 
   private:
+    bool shiftHeld_ = false;  // a Shift key held at the last frame
+
     void raise(bool value);
     void refill(float dt);
 };

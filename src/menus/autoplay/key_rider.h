@@ -44,6 +44,8 @@ class KeyRider {
     bool walk(const SceneObject& rider, const glm::vec3& to, float radius);
     // Taps S until the horse halts; call once before each frame. True once it stands.
     bool halt(const HorseController& horse);
+    // Holds or lets up the sprint key (the horse sprints while it is held and stamina lasts).
+    void sprint(bool on) { keys_.hold("LeftShift", on); }
     // Releases every key it holds.
     void letGo() { keys_.letGo(); }
 

@@ -362,9 +362,11 @@ bool Playthrough::rideRace(const std::string& what) {
 
 bool Playthrough::rideCircuit(const std::string& what, const std::string& tag,
                               const std::function<bool()>& over, bool secondPlace) {
-    constexpr float kPostRadius = 3;  // near enough to a post's middle: its box has the horse
-    constexpr float kLead = 18;       // metres before a post the turn for the next one starts
-    constexpr float kMissed = 60;     // metres from a post not counted: it was missed
+    constexpr float kPostRadius = 3;   // near enough to a post's middle: its box has the horse
+    constexpr float kLead = 18;        // metres before a post the turn for the next one starts
+    constexpr float kMissed = 60;      // metres from a post not counted: it was missed
+    constexpr float kSprintFrom = 40;  // metres to the post from which a straight is sprinted
+    constexpr float kSprintCone = 12;  // degrees off the nose the post may lie for a sprint
     GameController* gc = GameController::instance.get();
     SceneObject& horse = *gc->Horse;
     auto* controller = horse.getComponent<HorseController>();
@@ -425,12 +427,6 @@ bool Playthrough::rideCircuit(const std::string& what, const std::string& tag,
                 wanted = number;
                 gather();
                 post = posts.find(number);
-                if (getenv("TR_DBG") && world_.time().frameCount % 60 == 0)
-                    note("dbg", fmt::format("posts {} tagged {} valid {} at {} {} msg {}",
-                                            posts.size(), world_.findAllWithTag(tag).size(),
-                                            post != posts.end() && post->second,
-                                            horse.transform().position().x,
-                                            horse.transform().position().z, message_));
                 if (post == posts.end() || !post->second || !after(post)->second) {
                     keys.letGo();
                     post = posts.end();
@@ -448,6 +444,11 @@ bool Playthrough::rideCircuit(const std::string& what, const std::string& tag,
             if (secondPlace && hold == Hold::No && car && post == posts.begin() &&
                 car->cpt_waypoint == static_cast<int>(posts.size()) && lastLap())
                 hold = Hold::Riding;
+            // On a long straight with the post dead ahead it sprints, as a racer does, and lets
+            // the key up well before the turn (and while it waits to come in second).
+            const float offNose = std::fabs(
+                KeyRider::angleTo(horse.transform().forward(), to - horse.transform().position()));
+            keys.sprint(hold == Hold::No && left > kSprintFrom && offNose < kSprintCone);
             if (hold != Hold::No) {
                 // The closing straight, from the last post to the line. The line's box is 24 m
                 // wide and 8 deep and the riders keep within 5 m of its middle: the horse
