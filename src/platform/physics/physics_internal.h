@@ -102,6 +102,18 @@ struct Owner {
     bool leaving = false;  // set while Bullet takes many objects out at once
 };
 
+// The outcome of a trigger overlap test, kept by the collider of the lower id: the same two
+// shapes in the same places overlap the same way, so a pair where neither side moved (a far
+// walker between his coarse steps, men standing) is not tested again.
+struct OverlapMemo {
+    uint32_t other = 0;                  // the other collider's id
+    uint32_t shape = 0, otherShape = 0;  // both shapes' builds (ColliderRec::shapeBuild)
+    bool overlap = false;
+    bool otherFirst = false;  // the test was made with the other collider's shape first
+    uint64_t step = 0;        // the step it was last asked for
+    btTransform where, otherWhere;
+};
+
 struct ColliderRec {
     Collider* comp = nullptr;
     Impl* impl = nullptr;  // the physics world it is registered with
@@ -116,6 +128,8 @@ struct ColliderRec {
     ShapeKey key;
     bool keyed = false;
     BuiltShape built;
+    uint32_t shapeBuild = 0;                    // counts the shape's builds, for the overlap memos
+    std::vector<OverlapMemo> memos;             // with colliders of higher ids
     std::unique_ptr<btCollisionObject> object;  // the collision object of its own, if any
     bool inWorld = false;
     SyncedPose synced;        // its object's world pose when last synced
@@ -329,6 +343,12 @@ class Dispatcher : public btCollisionDispatcher {
     bool holes_ = false;
 };
 
+// A collider of a collision object, where its shape is in the world.
+struct Placed {
+    ColliderRec* rec;
+    btTransform where;
+};
+
 struct Impl {
     Impl(World& w);
     ~Impl();
@@ -423,6 +443,8 @@ struct Impl {
     // Tests a broadphase pair with a trigger in it for overlaps, part by part; false when a
     // shape is not convex (a mesh) and Bullet's contact points must decide.
     bool testTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1);
+    // Whether two colliders overlap, remembered while neither moves nor changes its shape.
+    bool overlapsNow(const Placed& a, const Placed& b);
     void touch(ColliderRec* c0, ColliderRec* c1, const glm::vec3& point, const glm::vec3& normal01);
     ColliderRec* resolve(const btCollisionObject* obj, int index) const;
     bool gone(const ColliderRec& r) const;

@@ -48,6 +48,7 @@ void Impl::rebuildShape(ColliderRec& r) {
     const glm::vec3 scale = r.comp->transform().lossyScale();
     r.key = shapeKey(g, scale);
     r.keyed = true;
+    ++r.shapeBuild;
     std::string problem;
     auto built = buildShape(g, scale, problem);
     if (!built) {
