@@ -171,7 +171,11 @@ struct BodyRec {
     bool compoundDirty = true;
     bool keyed = false;
     BodyKey key;
-    SyncedPose synced;                       // its object's world pose when last synced
+    SyncedPose synced;  // its object's world pose when last synced
+    // Kinematic: the velocity was last worked out from a sweep that did not move it, by this
+    // step length; worked out again from where it stands, it would be the same.
+    bool sweptStill = false;
+    float sweptDt = 0;
     btVector3 stepVelocity{0, 0, 0};         // at the start of the latest step, m/s
     btVector3 stepAngularVelocity{0, 0, 0};  // rad/s
     size_t index = 0;                        // place in Impl::bodies
@@ -284,6 +288,10 @@ class Dynamics : public btDiscreteDynamicsWorld {
     // Takes many objects out at once: their pairs in one pass when they hold a large share of
     // all pairs, and the world's lists mended once.
     void removeAll(const std::vector<btCollisionObject*>& objects);
+
+  protected:
+    // Bullet's, over the moving bodies rather than every collision object.
+    void saveKinematicState(btScalar timeStep) override;
 
   private:
     void noteAdded(btRigidBody* body);
@@ -451,6 +459,10 @@ struct Impl {
     // One collider stands for the whole collision object (its own, or a body of one part).
     bool isSingle(const btCollisionObject* obj) const;
 };
+
+// A kinematic body's velocity from its sweep over the step (what Bullet works out before each
+// step), skipped when the body stood still through this sweep and the last one.
+void saveKinematicState(BodyRec& b, float dt);
 
 // The body's object pose as a Bullet transform, and a collider's shape frame in world space.
 btTransform colliderWorld(const ColliderRec& r, const Pose& objectPose);

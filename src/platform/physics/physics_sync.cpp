@@ -404,7 +404,7 @@ void Impl::beforeStep(float dt) {
         RigidBody& c = *b.comp;
         btRigidBody& rb = *b.body;
         // What Bullet does for the kinematic bodies in its world: the velocity from the sweep.
-        if (!b.inWorld && b.key.kinematic) rb.saveKinematicState(dt);
+        if (!b.inWorld && b.key.kinematic) saveKinematicState(b, dt);
         if (!b.key.kinematic) {
             const glm::vec3 zero(0);
             bool pushed = c.force_ != zero || c.torque_ != zero || c.impulse_ != zero ||
@@ -451,6 +451,21 @@ void Impl::beforeStep(float dt) {
         else
             hc.setLimit(1, -1);  // a lower limit above the upper one: free
     }
+}
+
+void saveKinematicState(BodyRec& b, float dt) {
+    btRigidBody& rb = *b.body;
+    // The velocity is worked out from the interpolation pose to the world pose alone, and the
+    // interpolation pose is the world pose afterwards: standing where it stood at the last
+    // sweep, which did not move it either, it would come out as it is now.
+    const bool still = rb.getWorldTransform() == rb.getInterpolationWorldTransform();
+    if (still && b.sweptStill && b.sweptDt == dt &&
+        rb.getLinearVelocity() == rb.getInterpolationLinearVelocity() &&
+        rb.getAngularVelocity() == rb.getInterpolationAngularVelocity())
+        return;
+    rb.saveKinematicState(dt);
+    b.sweptStill = still;
+    b.sweptDt = dt;
 }
 
 void Impl::writeBack() {
