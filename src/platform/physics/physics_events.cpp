@@ -87,6 +87,12 @@ bool placedColliders(const btCollisionObject* o, std::vector<Placed>& out) {
 }
 
 bool overlaps(const Placed& a, const Placed& b) {
+    // Spheres round the two shapes a centimetre or more apart: so are the shapes, which the
+    // full test would find too.
+    constexpr float kClear = 0.01f;  // metres
+    const btVector3 ca = a.where * a.rec->boundCenter, cb = b.where * b.rec->boundCenter;
+    const float reach = a.rec->boundRadius + b.rec->boundRadius + kClear;
+    if ((ca - cb).length2() > reach * reach) return false;
     auto* sa = static_cast<const btConvexShape*>(a.rec->built.shape.get());
     auto* sb = static_cast<const btConvexShape*>(b.rec->built.shape.get());
     btGjkEpaSolver2::sResults r;

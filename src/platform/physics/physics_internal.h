@@ -128,7 +128,10 @@ struct ColliderRec {
     ShapeKey key;
     bool keyed = false;
     BuiltShape built;
-    uint32_t shapeBuild = 0;                    // counts the shape's builds, for the overlap memos
+    uint32_t shapeBuild = 0;  // counts the shape's builds, for the overlap memos
+    // A sphere round the whole shape (margin included), in the shape's frame.
+    btVector3 boundCenter{0, 0, 0};
+    float boundRadius = 0;
     std::vector<OverlapMemo> memos;             // with colliders of higher ids
     std::unique_ptr<btCollisionObject> object;  // the collision object of its own, if any
     bool inWorld = false;

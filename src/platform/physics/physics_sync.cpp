@@ -57,6 +57,9 @@ void Impl::rebuildShape(ColliderRec& r) {
         return;
     }
     r.built = std::move(*built);
+    btScalar radius = 0;
+    r.built.shape->getBoundingSphere(r.boundCenter, radius);
+    r.boundRadius = radius;
     r.refused = false;
     r.refusal.clear();
 }
