@@ -296,6 +296,13 @@ class Dynamics : public btDiscreteDynamicsWorld {
     // Bullet's, over the moving bodies rather than every collision object.
     void saveKinematicState(btScalar timeStep) override;
 
+  public:
+    // Bullet's, except that a kinematic body keeps the bounds it was given when it was last
+    // placed or moved (the physics world refreshes them then): only the pose and the shape
+    // make them, and Bullet would work out the same ones again every step.
+    void updateAabbs() override;
+
+  protected:
   private:
     void noteAdded(btRigidBody* body);
     // Makes again each broadphase tree that most of `objects` leave; true for those made.

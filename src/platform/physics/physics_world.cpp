@@ -324,6 +324,19 @@ void Dynamics::saveKinematicState(btScalar timeStep) {
     }
 }
 
+void Dynamics::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+        btBroadphaseProxy* p = o->getBroadphaseHandle();
+        if (o->isKinematicObject() && p)
+            // The same bounds again: the broadphase still counts it as moving.
+            getBroadphase()->setAabb(p, p->m_aabbMin, p->m_aabbMax, m_dispatcher1);
+        else
+            updateSingleAabb(o);
+    }
+}
+
 void Dynamics::addRigidBody(btRigidBody* body) {
     btDiscreteDynamicsWorld::addRigidBody(body);
     noteAdded(body);
