@@ -50,6 +50,11 @@ void knockHatOff(SceneObject& man) {
 void EnemyAI::setAnim(bool fire, bool run, bool idle) {
     Animator* a = myAnim.get();
     if (!a) return;
+    // Only he writes these three: the same again is not written (most frames).
+    const uint8_t shown = static_cast<uint8_t>(fire | run << 1 | idle << 2);
+    if (a == animShownOn_ && shown == animShown_) return;
+    animShownOn_ = a;
+    animShown_ = shown;
     a->setBool("Fire", fire);
     a->setBool("Run", run);
     a->setBool("Idle", idle);

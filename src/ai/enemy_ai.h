@@ -118,11 +118,13 @@ class EnemyAI : public Component {
     void shotByPlayer(const DamageRecord& hit);
     bool isMine(const SceneObject& o) const;
 
-    bool chased_ = false;           // chasedFor_ and chasedTo_ hold his last chase
-    glm::vec3 chasedFor_{0, 0, 0};  // where the neck was when the chase was last aimed
-    glm::vec3 chasedTo_{0, 0, 0};   // the agent's destination it was given then
-    Ref<Collider> rayCollider_;     // Ray_Hit's collider, read again only while it lives
-    float ownHealth_ = 1;           // without a health image
+    const Animator* animShownOn_ = nullptr;  // the animator setAnim last wrote to
+    uint8_t animShown_ = 0;                  // and what: Fire, Run, Idle as bits 0, 1, 2
+    bool chased_ = false;                    // chasedFor_ and chasedTo_ hold his last chase
+    glm::vec3 chasedFor_{0, 0, 0};           // where the neck was when the chase was last aimed
+    glm::vec3 chasedTo_{0, 0, 0};            // the agent's destination it was given then
+    Ref<Collider> rayCollider_;              // Ray_Hit's collider, read again only while it lives
+    float ownHealth_ = 1;                    // without a health image
     Ref<RiderController> shooter_;
     int shooterListener_ = 0;
 };
