@@ -50,6 +50,11 @@ void knockHatOff(SceneObject& man) {
 void EnemyAI::setAnim(bool fire, bool run, bool idle) {
     Animator* a = myAnim.get();
     if (!a) return;
+    // Only he writes these three: the same again is not written (most frames).
+    const uint8_t shown = static_cast<uint8_t>(fire | run << 1 | idle << 2);
+    if (a == animShownOn_ && shown == animShown_) return;
+    animShownOn_ = a;
+    animShown_ = shown;
     a->setBool("Fire", fire);
     a->setBool("Run", run);
     a->setBool("Idle", idle);
@@ -137,7 +142,8 @@ void EnemyAI::onUpdate() {
     NavMeshAgent* agent = navMesh.get();
     // Far from the player no one sees a gunman pass close to another: the crowd steps him
     // coarsely beyond 60 m, as it does the town's walkers.
-    if (agent) agent->avoidOthers = dist < 60.0f;
+    const bool near = dist < kSteerRange;
+    if (agent) agent->avoidOthers = near;
     if (dist <= MaxDistToShoot) {
         Fireanim();
         const glm::vec3 along = there - here;
@@ -159,12 +165,26 @@ void EnemyAI::onUpdate() {
     Runanim();
     if (agent) agent->resume();
     if (canFollowPlayer) {
-        if (agent) agent->setDestination(there);
+        if (agent) chase(*agent, there, near);
     } else if (!setLocation) {
         setLocation = true;
         const glm::vec3 target = runAwayTarget();
         if (agent) agent->setDestination(target);
     }
+}
+
+void EnemyAI::chase(NavMeshAgent& agent, const glm::vec3& there, bool near) {
+    // Near the player he is sent to the neck every frame. Far off a new path is asked for only
+    // once the neck has moved past the tolerance from where his walk was aimed (or his walk was
+    // changed since, or has no path): a path search a frame for a man no one sees is waste,
+    // and at that range a metre or two on the destination does not change his way.
+    if (!near && chased_ && agent.destination() == chasedTo_ &&
+        (agent.hasPath() || agent.pathPending()) &&
+        glm::distance(there, chasedFor_) <= kRepathTolerance)
+        return;
+    chased_ = agent.setDestination(there);
+    chasedFor_ = there;
+    chasedTo_ = agent.destination();
 }
 
 // --- the shot ---

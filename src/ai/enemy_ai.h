@@ -71,6 +71,10 @@ class EnemyAI : public Component {
     static constexpr float kMuzzleLife = 0.15f;
     static constexpr float kRayLength = 100;  // metres
     static constexpr float kTrampleDamage = 0.05f;
+    // Beyond this from the player (metres) he does not steer round others, and a chase asks
+    // for a new path only once the neck has moved more than the tolerance (metres).
+    static constexpr float kSteerRange = 60;
+    static constexpr float kRepathTolerance = 1.5f;
 
     void Fireanim();
     void Runanim();
@@ -106,6 +110,7 @@ class EnemyAI : public Component {
 
   private:
     void castShootingRay();
+    void chase(NavMeshAgent& agent, const glm::vec3& there, bool near);
     void stopAgent();
     void setAnim(bool fire, bool run, bool idle);
     void effect(const Template* t, const glm::vec3& at, const glm::quat& rotation, float life);
@@ -113,8 +118,13 @@ class EnemyAI : public Component {
     void shotByPlayer(const DamageRecord& hit);
     bool isMine(const SceneObject& o) const;
 
-    Ref<Collider> rayCollider_;  // Ray_Hit's collider, read again only while it lives
-    float ownHealth_ = 1;        // without a health image
+    const Animator* animShownOn_ = nullptr;  // the animator setAnim last wrote to
+    uint8_t animShown_ = 0;                  // and what: Fire, Run, Idle as bits 0, 1, 2
+    bool chased_ = false;                    // chasedFor_ and chasedTo_ hold his last chase
+    glm::vec3 chasedFor_{0, 0, 0};           // where the neck was when the chase was last aimed
+    glm::vec3 chasedTo_{0, 0, 0};            // the agent's destination it was given then
+    Ref<Collider> rayCollider_;              // Ray_Hit's collider, read again only while it lives
+    float ownHealth_ = 1;                    // without a health image
     Ref<RiderController> shooter_;
     int shooterListener_ = 0;
 };

@@ -161,7 +161,14 @@ Routine navAgentMover::backToNormal(float time) {
 void navAgentMover::onAnimatorUpdate() {
     Animator* anim = animator.get();
     const NavMeshAgent* a = nAgent.get();
-    if (anim && a) anim->setFloat("Speed", glm::length(a->velocity()));
+    if (!anim || !a) return;
+    const float v = glm::length(a->velocity());
+    // A far walker's pace changes only on the frames the crowd steps him: the speed he already
+    // shows is not written again.
+    if (anim == shownOn_ && v == shownSpeed_) return;
+    anim->setFloat("Speed", v);
+    shownOn_ = anim;
+    shownSpeed_ = v;
 }
 
 void navAgentMover::resetHat() {

@@ -72,6 +72,9 @@ class navAgentMover : public Component {
   private:
     Routine backToNormal(float time);
     std::optional<Random> own_;
+    // The animator his speed was last written to, and the speed: no one else writes it there.
+    const Animator* shownOn_ = nullptr;
+    float shownSpeed_ = 0;
     uint64_t key_ = 0;
 };
 

@@ -68,11 +68,6 @@ void Dispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d,
 
 namespace {
 
-struct Placed {
-    ColliderRec* rec;
-    btTransform where;
-};
-
 // The colliders a collision object stands for, where they are; false if one is not convex.
 bool placedColliders(const btCollisionObject* o, std::vector<Placed>& out) {
     const Owner* w = ownerOf(o);
@@ -92,6 +87,12 @@ bool placedColliders(const btCollisionObject* o, std::vector<Placed>& out) {
 }
 
 bool overlaps(const Placed& a, const Placed& b) {
+    // Spheres round the two shapes a centimetre or more apart: so are the shapes, which the
+    // full test would find too.
+    constexpr float kClear = 0.01f;  // metres
+    const btVector3 ca = a.where * a.rec->boundCenter, cb = b.where * b.rec->boundCenter;
+    const float reach = a.rec->boundRadius + b.rec->boundRadius + kClear;
+    if ((ca - cb).length2() > reach * reach) return false;
     auto* sa = static_cast<const btConvexShape*>(a.rec->built.shape.get());
     auto* sb = static_cast<const btConvexShape*>(b.rec->built.shape.get());
     btGjkEpaSolver2::sResults r;
@@ -105,6 +106,39 @@ bool overlaps(const Placed& a, const Placed& b) {
 
 }  // namespace
 
+bool Impl::overlapsNow(const Placed& a, const Placed& b) {
+    const bool swap = a.rec->id > b.rec->id;
+    const Placed& lo = swap ? b : a;
+    const Placed& hi = swap ? a : b;
+    std::vector<OverlapMemo>& memos = lo.rec->memos;
+    OverlapMemo* memo = nullptr;
+    for (size_t i = 0; i < memos.size();) {
+        OverlapMemo& m = memos[i];
+        if (m.other == hi.rec->id) {
+            memo = &m;
+            break;
+        }
+        // A pair not asked about in the last few steps has most likely parted.
+        if (m.step + 4 < steps) {
+            m = memos.back();
+            memos.pop_back();
+            continue;
+        }
+        ++i;
+    }
+    if (memo && memo->shape == lo.rec->shapeBuild && memo->otherShape == hi.rec->shapeBuild &&
+        memo->otherFirst == swap && memo->where == lo.where && memo->otherWhere == hi.where) {
+        memo->step = steps;
+        return memo->overlap;
+    }
+    if (!memo) memo = &memos.emplace_back();
+    // The test itself in the order it was always made, so that the outcome is the same.
+    *memo = {
+        hi.rec->id, lo.rec->shapeBuild, hi.rec->shapeBuild, overlaps(a, b), swap, steps, lo.where,
+        hi.where};
+    return memo->overlap;
+}
+
 bool Impl::testTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
     thread_local std::vector<Placed> l0, l1;
     l0.clear();
@@ -112,7 +146,7 @@ bool Impl::testTriggerPair(const btCollisionObject* o0, const btCollisionObject*
     if (!placedColliders(o0, l0) || !placedColliders(o1, l1)) return false;
     for (const Placed& a : l0)
         for (const Placed& b : l1)
-            if ((a.rec->trigger || b.rec->trigger) && overlaps(a, b))
+            if ((a.rec->trigger || b.rec->trigger) && overlapsNow(a, b))
                 triggerHits.push_back({a.rec, b.rec});
     return true;
 }

@@ -102,6 +102,18 @@ struct Owner {
     bool leaving = false;  // set while Bullet takes many objects out at once
 };
 
+// The outcome of a trigger overlap test, kept by the collider of the lower id: the same two
+// shapes in the same places overlap the same way, so a pair where neither side moved (a far
+// walker between his coarse steps, men standing) is not tested again.
+struct OverlapMemo {
+    uint32_t other = 0;                  // the other collider's id
+    uint32_t shape = 0, otherShape = 0;  // both shapes' builds (ColliderRec::shapeBuild)
+    bool overlap = false;
+    bool otherFirst = false;  // the test was made with the other collider's shape first
+    uint64_t step = 0;        // the step it was last asked for
+    btTransform where, otherWhere;
+};
+
 struct ColliderRec {
     Collider* comp = nullptr;
     Impl* impl = nullptr;  // the physics world it is registered with
@@ -116,6 +128,11 @@ struct ColliderRec {
     ShapeKey key;
     bool keyed = false;
     BuiltShape built;
+    uint32_t shapeBuild = 0;  // counts the shape's builds, for the overlap memos
+    // A sphere round the whole shape (margin included), in the shape's frame.
+    btVector3 boundCenter{0, 0, 0};
+    float boundRadius = 0;
+    std::vector<OverlapMemo> memos;             // with colliders of higher ids
     std::unique_ptr<btCollisionObject> object;  // the collision object of its own, if any
     bool inWorld = false;
     SyncedPose synced;        // its object's world pose when last synced
@@ -157,7 +174,11 @@ struct BodyRec {
     bool compoundDirty = true;
     bool keyed = false;
     BodyKey key;
-    SyncedPose synced;                       // its object's world pose when last synced
+    SyncedPose synced;  // its object's world pose when last synced
+    // Kinematic: the velocity was last worked out from a sweep that did not move it, by this
+    // step length; worked out again from where it stands, it would be the same.
+    bool sweptStill = false;
+    float sweptDt = 0;
     btVector3 stepVelocity{0, 0, 0};         // at the start of the latest step, m/s
     btVector3 stepAngularVelocity{0, 0, 0};  // rad/s
     size_t index = 0;                        // place in Impl::bodies
@@ -271,6 +292,17 @@ class Dynamics : public btDiscreteDynamicsWorld {
     // all pairs, and the world's lists mended once.
     void removeAll(const std::vector<btCollisionObject*>& objects);
 
+  protected:
+    // Bullet's, over the moving bodies rather than every collision object.
+    void saveKinematicState(btScalar timeStep) override;
+
+  public:
+    // Bullet's, except that a kinematic body keeps the bounds it was given when it was last
+    // placed or moved (the physics world refreshes them then): only the pose and the shape
+    // make them, and Bullet would work out the same ones again every step.
+    void updateAabbs() override;
+
+  protected:
   private:
     void noteAdded(btRigidBody* body);
     // Makes again each broadphase tree that most of `objects` leave; true for those made.
@@ -327,6 +359,12 @@ class Dispatcher : public btCollisionDispatcher {
     BlockPool algorithms_;
     bool batched_ = false;
     bool holes_ = false;
+};
+
+// A collider of a collision object, where its shape is in the world.
+struct Placed {
+    ColliderRec* rec;
+    btTransform where;
 };
 
 struct Impl {
@@ -423,12 +461,18 @@ struct Impl {
     // Tests a broadphase pair with a trigger in it for overlaps, part by part; false when a
     // shape is not convex (a mesh) and Bullet's contact points must decide.
     bool testTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1);
+    // Whether two colliders overlap, remembered while neither moves nor changes its shape.
+    bool overlapsNow(const Placed& a, const Placed& b);
     void touch(ColliderRec* c0, ColliderRec* c1, const glm::vec3& point, const glm::vec3& normal01);
     ColliderRec* resolve(const btCollisionObject* obj, int index) const;
     bool gone(const ColliderRec& r) const;
     // One collider stands for the whole collision object (its own, or a body of one part).
     bool isSingle(const btCollisionObject* obj) const;
 };
+
+// A kinematic body's velocity from its sweep over the step (what Bullet works out before each
+// step), skipped when the body stood still through this sweep and the last one.
+void saveKinematicState(BodyRec& b, float dt);
 
 // The body's object pose as a Bullet transform, and a collider's shape frame in world space.
 btTransform colliderWorld(const ColliderRec& r, const Pose& objectPose);

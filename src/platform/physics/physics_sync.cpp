@@ -48,6 +48,7 @@ void Impl::rebuildShape(ColliderRec& r) {
     const glm::vec3 scale = r.comp->transform().lossyScale();
     r.key = shapeKey(g, scale);
     r.keyed = true;
+    ++r.shapeBuild;
     std::string problem;
     auto built = buildShape(g, scale, problem);
     if (!built) {
@@ -56,6 +57,9 @@ void Impl::rebuildShape(ColliderRec& r) {
         return;
     }
     r.built = std::move(*built);
+    btScalar radius = 0;
+    r.built.shape->getBoundingSphere(r.boundCenter, radius);
+    r.boundRadius = radius;
     r.refused = false;
     r.refusal.clear();
 }
@@ -403,7 +407,7 @@ void Impl::beforeStep(float dt) {
         RigidBody& c = *b.comp;
         btRigidBody& rb = *b.body;
         // What Bullet does for the kinematic bodies in its world: the velocity from the sweep.
-        if (!b.inWorld && b.key.kinematic) rb.saveKinematicState(dt);
+        if (!b.inWorld && b.key.kinematic) saveKinematicState(b, dt);
         if (!b.key.kinematic) {
             const glm::vec3 zero(0);
             bool pushed = c.force_ != zero || c.torque_ != zero || c.impulse_ != zero ||
@@ -450,6 +454,21 @@ void Impl::beforeStep(float dt) {
         else
             hc.setLimit(1, -1);  // a lower limit above the upper one: free
     }
+}
+
+void saveKinematicState(BodyRec& b, float dt) {
+    btRigidBody& rb = *b.body;
+    // The velocity is worked out from the interpolation pose to the world pose alone, and the
+    // interpolation pose is the world pose afterwards: standing where it stood at the last
+    // sweep, which did not move it either, it would come out as it is now.
+    const bool still = rb.getWorldTransform() == rb.getInterpolationWorldTransform();
+    if (still && b.sweptStill && b.sweptDt == dt &&
+        rb.getLinearVelocity() == rb.getInterpolationLinearVelocity() &&
+        rb.getAngularVelocity() == rb.getInterpolationAngularVelocity())
+        return;
+    rb.saveKinematicState(dt);
+    b.sweptStill = still;
+    b.sweptDt = dt;
 }
 
 void Impl::writeBack() {

@@ -310,6 +310,33 @@ void Dynamics::noteAdded(btRigidBody* body) {
         body->setUserIndex3(-1);
 }
 
+void Dynamics::saveKinematicState(btScalar timeStep) {
+    // Kinematic bodies are among the moving ones (only static objects are not), and each is
+    // worked out on its own, so the order does not matter.
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+        const Owner* w = ownerOf(body);
+        if (w && w->body)
+            physics_detail::saveKinematicState(*w->body, timeStep);
+        else
+            body->saveKinematicState(timeStep);
+    }
+}
+
+void Dynamics::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+        btBroadphaseProxy* p = o->getBroadphaseHandle();
+        if (o->isKinematicObject() && p)
+            // The same bounds again: the broadphase still counts it as moving.
+            getBroadphase()->setAabb(p, p->m_aabbMin, p->m_aabbMax, m_dispatcher1);
+        else
+            updateSingleAabb(o);
+    }
+}
+
 void Dynamics::addRigidBody(btRigidBody* body) {
     btDiscreteDynamicsWorld::addRigidBody(body);
     noteAdded(body);
