@@ -14,6 +14,26 @@ Component::~Component() = default;
 Transform& Component::transform() const {
     return object_->transform();
 }
+void Component::sitOut(uint8_t walk) const {
+    if (object_) world().sitOut(*this, walk);
+}
+
+void Component::onUpdate() {
+    sitOut(World::kWalkUpdate);
+}
+void Component::onFixedUpdate() {
+    sitOut(World::kWalkFixedUpdate);
+}
+void Component::onAnimatorUpdate() {
+    sitOut(World::kWalkAnimatorUpdate);
+}
+void Component::onLateUpdate() {
+    sitOut(World::kWalkLateUpdate);
+}
+void Component::onGui() {
+    sitOut(World::kWalkGui);
+}
+
 World& Component::world() const {
     return object_->world();
 }

@@ -45,17 +45,20 @@ class Component : public Referenceable {
     T* getComponent() const;
 
     // --- callbacks ---
-    virtual void onCreate() {}       // once, when first active in the hierarchy
-    virtual void onEnable() {}       // each time it becomes enabled and active
-    virtual void onDisable() {}      // each time it stops being so, and before destruction
-    virtual void onStart() {}        // once, before the first per-frame call
-    virtual void onUpdate() {}       // every frame
-    virtual void onFixedUpdate() {}  // every physics step (0.02 s of scaled time)
-    virtual void onAnimatorUpdate() {
-    }  // every frame after routines, if the object has an enabled animator
-    virtual void onLateUpdate() {}  // every frame after all updates
-    virtual void onGui() {}         // the immediate-mode GUI pass
-    virtual void onDestroy() {}     // when a destroy takes effect
+    virtual void onCreate() {}   // once, when first active in the hierarchy
+    virtual void onEnable() {}   // each time it becomes enabled and active
+    virtual void onDisable() {}  // each time it stops being so, and before destruction
+    virtual void onStart() {}    // once, before the first per-frame call
+    // The per-frame callbacks: a class that keeps one of these empty is left out of that walk
+    // of the frame after its first call there (an override that has nothing to do some frames
+    // is still called every frame).
+    virtual void onUpdate();          // every frame
+    virtual void onFixedUpdate();     // every physics step (0.02 s of scaled time)
+    virtual void onAnimatorUpdate();  // every frame after routines, if the object has an enabled
+                                      // animator
+    virtual void onLateUpdate();      // every frame after all updates
+    virtual void onGui();             // the immediate-mode GUI pass
+    virtual void onDestroy() {}       // when a destroy takes effect
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerStay(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
@@ -88,6 +91,8 @@ class Component : public Referenceable {
 
   private:
     friend class World;
+    // Called by the empty callbacks: this component has nothing to do in the world's `walk`.
+    void sitOut(uint8_t walk) const;
     friend class SceneObject;
     friend class InvokeQueue;
     friend class RoutineScheduler;

@@ -173,13 +173,37 @@ void World::runSeconds(double seconds) {
 }
 
 template <class F>
-void World::forEachRunnable(F&& fn) {
-    // Index walk: components made during the walk are appended (and are not started yet),
-    // frees only happen at the end of the frame, so the list stays consistent.
+void World::forEachRunnable(uint8_t walk, F&& fn) {
+    // Index order over the slots that run in `walk`, each bit read when the walk reaches it:
+    // a component enabled or disabled by an earlier one's call is called or left out as its
+    // slot says by then. Components made during the walk are appended past `n` (and are not
+    // started yet); frees only happen at the end of the frame, so the list stays consistent.
+    const int w = walkNumber(walk);
     const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        const Slot s = components_[i];
-        if (s.runnable()) fn(*s.c());
+    for (size_t k = 0; k * 64 < n; ++k) {
+        const uint64_t limit = n - k * 64 >= 64 ? ~uint64_t(0) : (uint64_t(1) << (n - k * 64)) - 1;
+        uint64_t passed = 0;  // this word's bits at or before the last slot called
+        for (;;) {
+            // Read again after each call: the call may have changed later slots of the word,
+            // and may have grown the map.
+            const uint64_t word = runs_[w][k] & limit & ~passed;
+            if (!word) break;
+            const int j = std::countr_zero(word);
+            passed = j == 63 ? ~uint64_t(0) : (uint64_t(2) << j) - 1;
+            fn(*components_[k * 64 + static_cast<size_t>(j)].c());
+        }
+    }
+}
+
+void World::noteRuns(size_t i) {
+    const Slot s = components_[i];
+    const uint64_t bit = uint64_t(1) << (i % 64);
+    for (int w = 0; w < kWalks; ++w) {
+        uint64_t& word = runs_[w][i / 64];
+        if (s.c() && s.runs(static_cast<uint8_t>(2 << w)))
+            word |= bit;
+        else
+            word &= ~bit;
     }
 }
 
@@ -206,7 +230,7 @@ void World::step(double unscaledSeconds) {
         fixedAccumulator_ -= time_.fixedDeltaTime;
         time_.fixedTime += time_.fixedDeltaTime;
         time_.deltaTime = time_.fixedDeltaTime;  // inside a physics step, frame time is the step
-        forEachRunnable([](Component& c) { c.onFixedUpdate(); });
+        forEachRunnable(kWalkFixedUpdate, [](Component& c) { c.onFixedUpdate(); });
         laps.lap(ProfileSlot::FixedUpdate);
         for (size_t i = 0; i < systemOrder_.size(); ++i) {
             WorldSystem* sys = systemOrder_[i];
@@ -221,7 +245,7 @@ void World::step(double unscaledSeconds) {
     laps.lap(ProfileSlot::Starts);
 
     phase_ = FramePhase::Update;
-    forEachRunnable([](Component& c) { c.onUpdate(); });
+    forEachRunnable(kWalkUpdate, [](Component& c) { c.onUpdate(); });
     laps.lap(ProfileSlot::Update);
     for (size_t i = 0; i < systemOrder_.size(); ++i) {
         WorldSystem* sys = systemOrder_[i];
@@ -240,14 +264,14 @@ void World::step(double unscaledSeconds) {
 
     phase_ = FramePhase::Animation;
     if (animators_ > 0)
-        forEachRunnable([](Component& c) {
+        forEachRunnable(kWalkAnimatorUpdate, [](Component& c) {
             Animator* a = c.object().animator();
             if (a && a->enabled()) c.onAnimatorUpdate();
         });
     laps.lap(ProfileSlot::Animation);
 
     phase_ = FramePhase::LateUpdate;
-    forEachRunnable([](Component& c) { c.onLateUpdate(); });
+    forEachRunnable(kWalkLateUpdate, [](Component& c) { c.onLateUpdate(); });
     laps.lap(ProfileSlot::LateUpdate);
 
     phase_ = FramePhase::Gui;
@@ -255,7 +279,7 @@ void World::step(double unscaledSeconds) {
         WorldSystem* sys = systemOrder_[i];
         laps.system(sys, [&] { sys->beforeGui(); });
     }
-    forEachRunnable([](Component& c) { c.onGui(); });
+    forEachRunnable(kWalkGui, [](Component& c) { c.onGui(); });
     laps.lap(ProfileSlot::Gui);
 
     phase_ = FramePhase::EndOfFrame;
@@ -293,6 +317,7 @@ void World::createComponent(Component& c) {
     c.seq_ = seq_++;
     c.index_ = static_cast<uint32_t>(components_.size());
     components_.push_back({&c, false});
+    for (auto& map : runs_) map.resize((components_.size() + 63) / 64, 0);
     if (c.kind_ == Component::Kind::Animator) ++animators_;
     c.onCreate();
 }
@@ -313,6 +338,7 @@ void World::retire(Component& c) {
     }
     if (c.created_) {
         components_[c.index_] = {nullptr, false};
+        noteRuns(c.index_);
         slotsFreed_ = true;
         if (c.kind_ == Component::Kind::Animator) --animators_;
     }
@@ -656,6 +682,8 @@ void World::compactComponents() {
         components_[out++] = s;
     }
     components_.resize(out);
+    for (auto& map : runs_) map.assign((out + 63) / 64, 0);
+    for (size_t i = 0; i < out; ++i) noteRuns(i);
 }
 
 void World::destroyAllExceptSurvivors() {

@@ -10,6 +10,7 @@
 //   repeating calls; routine steps; animation updates; after-all-updates calls; GUI pass; end of
 //   frame (destroys take effect, a finished scene load is activated).
 
+#include <bit>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -243,12 +244,34 @@ class World {
     }
 
   private:
+    friend class Component;
     friend class SceneObject;
     friend class SceneManager;
 
     void runStarts();
+    // The frame's walks over the components, each one bit of a slot's flags.
+    static constexpr uint8_t kRunnable = 1;
+    enum Walk : uint8_t {
+        kWalkFixedUpdate = 1 << 1,
+        kWalkUpdate = 1 << 2,
+        kWalkAnimatorUpdate = 1 << 3,
+        kWalkLateUpdate = 1 << 4,
+        kWalkGui = 1 << 5,
+    };
+    // Calls `fn` on every runnable component that does not sit out `walk`.
     template <class F>
-    void forEachRunnable(F&& fn);
+    void forEachRunnable(uint8_t walk, F&& fn);
+    static constexpr int kWalks = 5;
+    static int walkNumber(uint8_t walk) { return std::countr_zero(walk) - 1; }
+    // Component `c` has nothing to do in `walk`: its class kept the empty callback.
+    void sitOut(const Component& c, uint8_t walk) {
+        if (c.created_ && c.index_ < components_.size() && components_[c.index_].c() == &c) {
+            components_[c.index_].flags |= walk;
+            noteRuns(c.index_);
+        }
+    }
+    // Brings slot `i`'s bit in each walk's map in line with its flags.
+    void noteRuns(size_t i);
     void endOfFrame();
     void propagateActive(SceneObject& o, bool parentActive);
     void collectFlagChanges(SceneObject& o, bool parentActive, std::vector<SceneObject*>& changed);
@@ -256,7 +279,9 @@ class World {
     void registerTree(SceneObject& root);
     void setLive(Component& c, bool live);
     void setRunnable(Component& c, bool on) {
-        if (c.created_) components_[c.index_].setRunnable(on);
+        if (!c.created_) return;
+        components_[c.index_].setRunnable(on);
+        noteRuns(c.index_);
     }
     void createComponent(Component& c);
     void retire(Component& c);
@@ -281,20 +306,28 @@ class World {
     std::vector<std::unique_ptr<SceneObject>> owned_;  // every object, including detached builds
     std::vector<SceneObject*> objects_;                // objects in the scene, creation order
     // Created components in creation order, each with whether it gets per-frame calls (live,
-    // started, not dying). The flag is the pointer's lowest bit (components are at least
-    // 8-aligned), so a per-frame walk reads one word per component and touches only the
-    // components it calls.
+    // started, not dying) and which of the frame's walks it sits out: a component whose class
+    // kept the empty callback of a walk marks itself the first time it is called there (see
+    // Component::sitOut). The walks go by runs_, the slots' bits, and call only the components
+    // with something to do, in creation order.
     struct Slot {
-        uintptr_t bits = 0;
+        Component* ptr = nullptr;
+        uint8_t flags = 0;  // kRunnable, and the walks (Walk) it sits out
         Slot() = default;
-        Slot(Component* c, bool runnable)
-            : bits(reinterpret_cast<uintptr_t>(c) | (runnable ? 1u : 0u)) {}
-        Component* c() const { return reinterpret_cast<Component*>(bits & ~uintptr_t(1)); }
-        bool runnable() const { return bits & 1u; }
-        void setRunnable(bool on) { bits = (bits & ~uintptr_t(1)) | (on ? 1u : 0u); }
+        Slot(Component* c, bool runnable) : ptr(c), flags(runnable ? kRunnable : 0) {}
+        Component* c() const { return ptr; }
+        bool runnable() const { return flags & kRunnable; }
+        void setRunnable(bool on) {
+            flags = static_cast<uint8_t>((flags & ~kRunnable) | (on ? kRunnable : 0));
+        }
+        // Runnable and not sitting out `walk`.
+        bool runs(uint8_t walk) const { return (flags & (kRunnable | walk)) == kRunnable; }
     };
-    static_assert(alignof(Component) >= 2);
     std::vector<Slot> components_;
+    // For each walk, one bit per slot of components_: the slot runs in that walk. The walks skip
+    // 64 slots a word, so the many components of inactive objects (a scene holds every level)
+    // and those with nothing to do cost a frame next to nothing.
+    std::vector<uint64_t> runs_[kWalks];
     std::vector<Component*> startQueue_;
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
