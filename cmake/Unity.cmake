@@ -22,12 +22,14 @@ endfunction()
 
 function(tr_unity_exclusions)
   # The same file-local constants and helpers as another file of the layer (kMaxFrames,
-  # readFrames, kPi, setAllActive...), or a local helper named as a public one (knockHatOff).
+  # readFrames, kPi, kFreeRoam, setAllActive...), or a local helper named as a public one
+  # (knockHatOff).
   tr_unity_alone(tr_platform src/platform/packages/rider_controller.cpp
                  src/platform/store/store_salvage.cpp src/platform/sdk/ad_sdk.cpp
                  src/platform/sdk/video_ad_sdk.cpp src/platform/sdk/review_service.cpp
                  src/platform/content/content_text.cpp)
-  tr_unity_alone(tr_level src/level/game_controller_horse.cpp src/level/level_manager.cpp)
+  tr_unity_alone(tr_level src/level/game_controller_horse.cpp src/level/level_manager.cpp
+                 src/level/time_controller.cpp)
   tr_unity_alone(tr_menus src/menus/char_sel_cam_controller.cpp)
   tr_unity_alone(tr_delivery src/delivery/plandiscussion.cpp)
   tr_unity_alone(tr_ai src/ai/enemy_ai.cpp)
