@@ -3,7 +3,7 @@
 # batch rather than once per file. That is most of what CI's builds cost on a small machine.
 # Off with -DTR_UNITY=OFF (say, to check that each file includes what it uses).
 option(TR_UNITY "Build each target's sources in joined batches" ON)
-set(TR_UNITY_BATCH 8 CACHE STRING "Sources joined into one unity file")
+set(TR_UNITY_BATCH 16 CACHE STRING "Sources joined into one unity file")
 set(CMAKE_UNITY_BUILD ${TR_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TR_UNITY_BATCH})
 
