@@ -29,14 +29,25 @@ if(TR_SANITIZE)
 endif()
 
 # Precompiled headers: the heavy headers nearly every file includes (the standard containers,
-# glm, nlohmann/json, fmt) are compiled once per target rather than once per file; that keeps
-# CI's four builds short on a small machine. Off with -DTR_PCH=OFF (say, to check includes).
+# glm, nlohmann/json, fmt) are compiled once rather than once per file; that keeps CI's builds
+# short on a small machine. Off with -DTR_PCH=OFF (say, to check includes). The first target that
+# asks for a set of headers compiles it and every later one with the same set reuses that
+# artifact (their flags are the same): with unity builds a target has only a few files, and a
+# header compiled for each of twenty targets would cost more than it saves.
 option(TR_PCH "Precompile the common headers" ON)
 function(tr_pch target)
-  if(TR_PCH)
+  if(NOT TR_PCH)
+    return()
+  endif()
+  string(MD5 key "${ARGN}")
+  get_property(owner GLOBAL PROPERTY tr_pch_${key})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
     target_precompile_headers(${target} PRIVATE <string> <vector> <functional> <memory>
                               <optional> <map> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
                               <nlohmann/json.hpp> <fmt/format.h> ${ARGN})
+    set_property(GLOBAL PROPERTY tr_pch_${key} ${target})
   endif()
 endfunction()
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs. Safe to run again.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev lld pkg-config
       libsqlite3-dev libglm-dev nlohmann-json3-dev libsimdjson-dev libfmt-dev libcli11-dev
       libbullet-dev librecast-dev libxxhash-dev libgtest-dev libgmock-dev libbenchmark-dev
       libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libepoxy-dev
