@@ -112,10 +112,11 @@ TEST_F(EngineTest, WalksKeepTheirPlacesAfterDestroysCompactTheList) {
     for (int i = 0; i < 130; ++i)
         if (i % 3) before[static_cast<size_t>(i)] = rs[static_cast<size_t>(i)]->updates;
     world.step();
-    for (int i = 0; i < 130; ++i)
-        if (i % 3)
-            EXPECT_EQ(rs[static_cast<size_t>(i)]->updates, before[static_cast<size_t>(i)] + 1)
-                << "r" << i;
+    for (int i = 0; i < 130; ++i) {
+        if (i % 3 == 0) continue;
+        EXPECT_EQ(rs[static_cast<size_t>(i)]->updates, before[static_cast<size_t>(i)] + 1)
+            << "r" << i;
+    }
 }
 
 }  // namespace
