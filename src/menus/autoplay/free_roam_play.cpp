@@ -214,17 +214,12 @@ bool Playthrough::freeRoamMission(int number) {
 }
 
 bool Playthrough::rideMissionMarks(const std::string& what, const std::function<bool()>& over) {
-    constexpr double kReplanSeconds = 0.5;  // a runaway is looked for again this often
-    constexpr float kWaypointRadius = 3;
     GameController* gc = GameController::instance.get();
     SceneObject& horse = *gc->Horse;
     auto* controller = horse.getComponent<HorseController>();
     KeyRider keys(world_.input());
     keys.steerWithArrows();
-    Ref<SceneObject> target;
-    std::vector<glm::vec3> path;
-    size_t next = 0;
-    double plannedAt = -1e9;
+    MarkRoute route;
     // The mission's marks as the player sees them: its flags and the runaway, shown and not yet
     // reached; the nearest first.
     auto choose = [&]() -> SceneObject* {
@@ -247,22 +242,8 @@ bool Playthrough::rideMissionMarks(const std::string& what, const std::function<
                 keys.letGo();
                 return false;
             }
-            const double t = world_.time().realtimeSinceStartup;
-            if (now != target.get() || t - plannedAt > kReplanSeconds) {
-                if (now != target.get()) note("ride", "to " + now->name());
-                target = Ref<SceneObject>(now);
-                path = routeTo(horse.transform().position(), now->transform().position());
-                next = 0;
-                plannedAt = t;
-            }
-            const glm::vec3 at = horse.transform().position();
-            while (next + 1 < path.size() &&
-                   glm::length(glm::vec2(path[next].x - at.x, path[next].z - at.z)) <
-                       kWaypointRadius)
-                ++next;
-            const bool last = next + 1 >= path.size();
-            keys.steer(*controller, last ? now->transform().position() : path[next],
-                       last ? 1.0f : kWaypointRadius);
+            if (rideToMark(route, keys, *controller, horse, *now))
+                note("ride", "to " + now->name());
             return false;
         },
         levelStepLimit);

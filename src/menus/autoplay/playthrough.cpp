@@ -519,19 +519,41 @@ bool Playthrough::rideCircuit(const std::string& what, const std::string& tag,
     return ok;
 }
 
-bool Playthrough::rideWhatIsShown(const std::string& what) {
+std::optional<std::string> Playthrough::rideToMark(MarkRoute& route, KeyRider& keys,
+                                                   const HorseController& controller,
+                                                   SceneObject& horse, SceneObject& mark) {
     constexpr float kWaypointRadius = 3;
-    constexpr double kReplanSeconds = 0.5;  // a loose horse is looked for again this often
+    constexpr double kReplanSeconds = 0.5;  // a moving mark is looked for again this often
+    std::optional<std::string> before;
+    const bool moved = &mark != route.target.get();
+    const double t = world_.time().realtimeSinceStartup;
+    if (moved || t - route.plannedAt > kReplanSeconds) {
+        if (moved) before = route.target ? route.targetName : std::string();
+        route.target = Ref<SceneObject>(&mark);
+        route.targetName = mark.name();
+        route.path = routeTo(horse.transform().position(), mark.transform().position());
+        route.next = 0;
+        route.plannedAt = t;
+    }
+    const glm::vec3 at = horse.transform().position();
+    const std::vector<glm::vec3>& path = route.path;
+    while (route.next + 1 < path.size() &&
+           glm::length(glm::vec2(path[route.next].x - at.x, path[route.next].z - at.z)) <
+               kWaypointRadius)
+        ++route.next;
+    const bool last = route.next + 1 >= path.size();
+    keys.steer(controller, last ? mark.transform().position() : path[route.next],
+               last ? 1.0f : kWaypointRadius);
+    return before;
+}
+
+bool Playthrough::rideWhatIsShown(const std::string& what) {
     GameController* gc = GameController::instance.get();
     SceneObject& horse = *gc->Horse;
     auto* controller = horse.getComponent<HorseController>();
     if (!controller) return fail("ride " + what, "the horse has no controller to ride it");
     KeyRider keys(world_.input());
-    Ref<SceneObject> target;
-    std::string targetName;
-    std::vector<glm::vec3> path;
-    size_t next = 0;
-    double plannedAt = -1e9;
+    MarkRoute route;
     std::set<SceneObject*> skipped;  // each sequence's Skip is tapped once
     auto skipShown = [&]() -> SceneObject* {
         for (auto* seq : world_.findObjectsOfType<TimelinePlayer>())
@@ -585,24 +607,9 @@ bool Playthrough::rideWhatIsShown(const std::string& what) {
                 keys.letGo();
                 return false;
             }
-            const bool moved = now != target.get();
-            const double t = world_.time().realtimeSinceStartup;
-            if (moved || t - plannedAt > kReplanSeconds) {
-                if (moved && target) note("ride", "to " + targetName);
-                target = Ref<SceneObject>(now);
-                targetName = now->name();
-                path = routeTo(horse.transform().position(), now->transform().position());
-                next = 0;
-                plannedAt = t;
-            }
-            const glm::vec3 at = horse.transform().position();
-            while (next + 1 < path.size() &&
-                   glm::length(glm::vec2(path[next].x - at.x, path[next].z - at.z)) <
-                       kWaypointRadius)
-                ++next;
-            const bool last = next + 1 >= path.size();
-            keys.steer(*controller, last ? now->transform().position() : path[next],
-                       last ? 1.0f : kWaypointRadius);
+            if (const auto before = rideToMark(route, keys, *controller, horse, *now);
+                before && !before->empty())
+                note("ride", "to " + *before);
             return false;
         },
         2 * levelStepLimit);

@@ -17,16 +17,22 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/kernel/ref.h"
+
 namespace tr {
 class World;
 class SceneObject;
+class HorseController;
 }  // namespace tr
 
 namespace tr::game {
+
+class KeyRider;
 
 class Playthrough {
   public:
@@ -118,6 +124,20 @@ class Playthrough {
     // The waypoints from `from` to `to`: the navigation mesh's corners, each stretch round the
     // hazards; `to` last.
     std::vector<glm::vec3> routeTo(const glm::vec3& from, const glm::vec3& to) const;
+    // Riding to a mark that may move or give way to another (a loose horse, a mission's flag):
+    // the route along the mesh, planned again when the mark changes or half a second on.
+    struct MarkRoute {
+        Ref<SceneObject> target;
+        std::string targetName;  // the mark's name, kept after it is gone
+        std::vector<glm::vec3> path;
+        size_t next = 0;
+        double plannedAt = -1e9;
+    };
+    // One frame of riding `horse` to `mark` by `keys`. When the mark is another than the last
+    // one, returns the last one's name (empty for the first).
+    std::optional<std::string> rideToMark(MarkRoute& route, KeyRider& keys,
+                                          const HorseController& controller, SceneObject& horse,
+                                          SceneObject& mark);
     // Waypoints from `from` to `to` that keep clear of the level's hazards; ends with `to`.
     std::vector<glm::vec3> pathAround(const glm::vec3& from, const glm::vec3& to) const;
 
