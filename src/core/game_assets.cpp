@@ -24,7 +24,8 @@ GameEvent& GameAssets::addEvent(std::unique_ptr<GameEvent> e) {
     if (slot) {
         // Keep the asset that listeners may already hold (content read again by a later world
         // of the run defines it again); only its kind cannot change.
-        if (typeid(*slot) != typeid(*e))
+        const GameEvent &kept = *slot, &offered = *e;
+        if (typeid(kept) != typeid(offered))
             tr::log().infof("game event {} is already defined; keeping it", e->name);
         return *slot;
     }

@@ -14,7 +14,7 @@ namespace {
 class FreeRoamTest : public RacingTest {
   protected:
     void startFreeRoam() {
-        levelSetup = [this](int mode, int, LevelManager& m, SceneObject& root) {
+        levelSetup = [](int mode, int, LevelManager& m, SceneObject& root) {
             if (mode != 3) return;
             m.levelNumber = 200;
             SceneObject* giver = root.world().createDetached("Giver", &root);
