@@ -50,19 +50,19 @@ bool Playthrough::tapWhenReady(const std::string& path, const std::string& label
 }
 
 bool Playthrough::runDelivery(int mission) {
-    if (!world_.scenes().loadNow("Splash")) return fail("show the splash", "it did not load");
-    watchStore();
-    watch();
-    if (!toMainMenu()) return false;
+    if (!fromSplash()) return false;
     if (!toDeliveryMenu()) return false;
     if (!playDelivery(mission)) return false;
     if (!deliveryToMainMenu()) return false;
-    out_ << fmt::format("autoplay: every step happened ({} steps)\n", steps_);
-    return true;
+    return passed();
 }
 
 bool Playthrough::toDeliveryMenu() {
     if (!tap("/Canvas/DeliveryRunsButton", "Delivery runs")) return false;
+    return deliveryMenuShows();
+}
+
+bool Playthrough::deliveryMenuShows() {
     return waitFor("the delivery runs' menu shows",
                    [&] { return world_.scenes().activeName() == "MenuRefueling"; });
 }

@@ -46,17 +46,10 @@ int cash() {
 }  // namespace
 
 bool Playthrough::runFreeRoam(int part) {
-    if (!world_.scenes().loadNow("Splash")) return fail("show the splash", "it did not load");
-    watchStore();
-    watch();
-    if (!toMainMenu()) return false;
+    if (!fromSplash()) return false;
     if (part == kFreeRoamBets) {
         // A stake wants cash: the tutorial's reward, as on a first day.
-        if (!tap("/Canvas/PlayButton", "Play")) return false;
-        if (!throughShowroom()) return false;
-        if (!chooseLevel("Training", 0)) return false;
-        if (!playLevel("Training")) return false;
-        if (!backToMainMenu()) return false;
+        if (!playFromMainMenu("Training", 1)) return false;
         if (!tap("/Canvas/PlayButton", "Play")) return false;
         if (!throughShowroom()) return false;
         if (!enterFreeRoam(true)) return false;
@@ -76,8 +69,7 @@ bool Playthrough::runFreeRoam(int part) {
         if (!enterFreeRoam(false)) return false;
         if (!freeRoamMission(1) || !freeRoamMission(2)) return false;
     }
-    out_ << fmt::format("autoplay: every step happened ({} steps)\n", steps_);
-    return true;
+    return passed();
 }
 
 bool Playthrough::enterFreeRoam(bool fromModeMenu) {

@@ -85,57 +85,47 @@ Playthrough::Playthrough(World& world, std::ostream& out) : world_(world), out_(
 
 // ---------------------------------------------------------------- the flow
 
-bool Playthrough::run() {
+bool Playthrough::fromSplash() {
     if (!world_.scenes().loadNow("Splash")) return fail("show the splash", "it did not load");
     watchStore();  // the fresh store's values are the baseline, not news
     watch();
-    if (!toMainMenu()) return false;
-    if (!tap("/Canvas/PlayButton", "Play")) return false;
-    if (!throughShowroom()) return false;
-    if (!chooseLevel("Training", 0)) return false;
-    if (!playLevel("Training")) return false;
-    if (!backToMainMenu()) return false;
-
-    if (!tap("/Canvas/PlayButton", "Play")) return false;
-    if (!throughShowroom()) return false;
-    if (!chooseLevel("Simulation", 0)) return false;
-    if (!playLevel("Simulation")) return false;
-    if (!backToMainMenu()) return false;
-
-    out_ << fmt::format("autoplay: every step happened ({} steps)\n", steps_);
-    return true;
+    return toMainMenu();
 }
 
-bool Playthrough::runLevel(const std::string& mode, int level) {
-    if (!world_.scenes().loadNow("Splash")) return fail("show the splash", "it did not load");
-    watchStore();
-    watch();
-    if (!toMainMenu()) return false;
+bool Playthrough::playFromMainMenu(const std::string& mode, int level) {
     if (!tap("/Canvas/PlayButton", "Play")) return false;
     if (!throughShowroom()) return false;
     if (!chooseLevel(mode, level - 1)) return false;
     if (!playLevel(mode, level)) return false;
-    if (!backToMainMenu()) return false;
+    return backToMainMenu();
+}
+
+bool Playthrough::passed() {
     out_ << fmt::format("autoplay: every step happened ({} steps)\n", steps_);
     return true;
 }
 
+bool Playthrough::run() {
+    if (!fromSplash()) return false;
+    if (!playFromMainMenu("Training", 1)) return false;
+    if (!playFromMainMenu("Simulation", 1)) return false;
+    return passed();
+}
+
+bool Playthrough::runLevel(const std::string& mode, int level) {
+    if (!fromSplash()) return false;
+    if (!playFromMainMenu(mode, level)) return false;
+    return passed();
+}
+
 bool Playthrough::runAll() {
-    if (!world_.scenes().loadNow("Splash")) return fail("show the splash", "it did not load");
-    watchStore();
-    watch();
-    if (!toMainMenu()) return false;
+    if (!fromSplash()) return false;
     for (const ModeLevels& mode : modeLevels()) {
         // Of the Training levels the tutorial is the one that opens the game; the others
         // repeat its lessons.
         const int levels = std::string_view(mode.mode) == "Training" ? 1 : mode.levels;
-        for (int level = 1; level <= levels; ++level) {
-            if (!tap("/Canvas/PlayButton", "Play")) return false;
-            if (!throughShowroom()) return false;
-            if (!chooseLevel(mode.mode, level - 1)) return false;
-            if (!playLevel(mode.mode, level)) return false;
-            if (!backToMainMenu()) return false;
-        }
+        for (int level = 1; level <= levels; ++level)
+            if (!playFromMainMenu(mode.mode, level)) return false;
     }
     // The delivery runs, from the main menu's button: each mission as the menu pages to it,
     // back to that menu after each clear, and to the main menu after the last.
@@ -144,9 +134,7 @@ bool Playthrough::runAll() {
         if (mission > 1) {
             if (!tapWhenReady("/Hud/DeliveryLevelHud/LevelClearedMenu/Missions", "Missions"))
                 return false;
-            if (!waitFor("the delivery runs' menu shows",
-                         [&] { return world_.scenes().activeName() == "MenuRefueling"; }))
-                return false;
+            if (!deliveryMenuShows()) return false;
         }
         if (!playDelivery(mission)) return false;
     }
@@ -166,8 +154,7 @@ bool Playthrough::runAll() {
     if (!betRace(true) || !betRace(false)) return false;
     if (!freeRoamMission(1) || !freeRoamMission(2)) return false;
     if (!unlocksOpen()) return false;
-    out_ << fmt::format("autoplay: every step happened ({} steps)\n", steps_);
-    return true;
+    return passed();
 }
 
 bool Playthrough::buyNext(const std::string& page, const std::string& what,

@@ -67,6 +67,13 @@ class Playthrough {
 
   private:
     // --- the flow ---
+    // The splash, then the main menu; the fresh store's values are the baseline.
+    bool fromSplash();
+    // From the main menu: Play, the showroom's riders, level `level` (from 1) of `mode` won,
+    // and back to the main menu.
+    bool playFromMainMenu(const std::string& mode, int level);
+    // The verdict line of a run in which every step happened; true.
+    bool passed();
     bool toMainMenu();
     bool throughShowroom();
     // --- Free roam (free_roam_play.cpp) ---
@@ -85,6 +92,8 @@ class Playthrough {
     // --- the delivery runs (delivery_play.cpp) ---
     // From the main menu to the delivery runs' menu.
     bool toDeliveryMenu();
+    // Waits for the delivery runs' menu scene.
+    bool deliveryMenuShows();
     // From the delivery runs' menu: mission `mission` (from 1) paged to, played and cleared;
     // it ends on that mission's cleared panel.
     bool playDelivery(int mission);
