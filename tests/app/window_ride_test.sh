@@ -7,17 +7,9 @@ set -euo pipefail
 app=$1 content=$2 script=$3 work=$4
 rm -rf "$work"
 mkdir -p "$work"
-export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
-# As in window_3d_test.sh: Mesa and the X connection keep a few blocks no suppression can name.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-for attempt in 1 2 3; do
-  status=0
-  out=$(xvfb-run -a -s "-screen 0 1280x720x24" "$app" --window --content "$content" \
-          --store "$work/progress.db" --window-play "$script" --screenshot "$work/ride.bmp" \
-          2>&1) || status=$?
-  [ -f "$work/ride.bmp" ] && break
-  grep -q "Xvfb failed to start" <<<"$out" || break
-done
+source "$(dirname "$0")/window_lib.sh"
+window_run "$work/ride.bmp" --content "$content" --store "$work/progress.db" \
+  --window-play "$script"
 if [ "$status" -ne 0 ] || grep -q "no OpenGL 3.3" <<<"$out"; then
   echo "$out"; echo "the ride in the window failed (status $status)"; exit 1
 fi

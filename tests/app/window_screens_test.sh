@@ -12,9 +12,7 @@ set -euo pipefail
 app=$1 check=$2 content=$3 work=$4
 rm -rf "$work"
 mkdir -p "$work"
-export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
-# As in window_3d_test.sh: Mesa and the X connection keep a few blocks no suppression can name.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+source "$(dirname "$0")/window_lib.sh"
 
 # row: screen | checks (window_ui_check's CHECK X Y W H ...). The panel is checked a few pixels
 # in from its edge; the strips beside it are 40 px wide, clear of the neighbouring widgets.
@@ -28,14 +26,8 @@ failed=0
 for row in "${rows[@]}"; do
   IFS='|' read -r scene checks <<<"$row"
   printf 'load %s\nframes 2\n' "$scene" >"$work/$scene.txt"
-  for attempt in 1 2 3; do
-    status=0
-    out=$(xvfb-run -a -s "-screen 0 1280x720x24" "$app" --window --window-frames 3 \
-            --content "$content" --store "$work/$scene.db" --window-script "$work/$scene.txt" \
-            --screenshot "$work/$scene.bmp" 2>&1) || status=$?
-    [ -f "$work/$scene.bmp" ] && break
-    grep -q "Xvfb failed to start" <<<"$out" || break
-  done
+  window_run "$work/$scene.bmp" --window-frames 3 --content "$content" \
+    --store "$work/$scene.db" --window-script "$work/$scene.txt"
   if [ "$status" -ne 0 ] || [ ! -f "$work/$scene.bmp" ] || grep -q "no OpenGL 3.3" <<<"$out"; then
     echo "$scene: the window exited with status $status"; echo "$out"; failed=1; continue
   fi

@@ -10,9 +10,7 @@ set -euo pipefail
 app=$1 check=$2 content=$3 work=$4
 rm -rf "$work"
 mkdir -p "$work"
-export LIBGL_ALWAYS_SOFTWARE=1
-# As in window_3d_test.sh: Mesa and the X connection keep a few blocks no suppression can name.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+source "$(dirname "$0")/window_lib.sh"
 failed=0
 
 # shot NAME FRAMES SCRIPT [OPTIONS...]: runs the window and saves NAME.bmp.
@@ -20,14 +18,8 @@ shot() {
   local name=$1 frames=$2 script=$3
   shift 3
   printf '%b\n' "$script" >"$work/$name.txt"
-  for attempt in 1 2 3; do
-    status=0
-    out=$(xvfb-run -a -s "-screen 0 1280x720x24" "$app" --window --window-frames "$frames" \
-            --content "$content" --store "$work/$name.db" --window-script "$work/$name.txt" \
-            --screenshot "$work/$name.bmp" "$@" 2>&1) || status=$?
-    [ -f "$work/$name.bmp" ] && break
-    grep -q "Xvfb failed to start" <<<"$out" || break
-  done
+  window_run "$work/$name.bmp" --window-frames "$frames" --content "$content" \
+    --store "$work/$name.db" --window-script "$work/$name.txt" "$@"
   if [ "$status" -ne 0 ] || grep -q "no OpenGL 3.3" <<<"$out"; then
     echo "$name: the window exited with status $status"; echo "$out"; failed=1
   fi
