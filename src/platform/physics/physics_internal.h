@@ -71,9 +71,11 @@ struct ShapeKey {
     int direction = 0;
     uint32_t meshVersion = 0;
     size_t vertexCount = 0, indexCount = 0;
-    bool operator==(const ShapeKey&) const = default;
 };
 ShapeKey shapeKey(const ColliderGeometry& g, const glm::vec3& scale);
+// Whether a shape built for `k` still fits geometry `g` (the scale aside): only the fields
+// its kind is built from are compared, so the check each step stays a handful of compares.
+bool geometryFits(const ShapeKey& k, const ColliderGeometry& g);
 
 // A Bullet shape made from a collider, with its frame relative to the object's (unscaled)
 // frame.
@@ -115,27 +117,36 @@ struct OverlapMemo {
 };
 
 struct ColliderRec {
+    // First and together, what the step's check reads of every collider: a scene of many
+    // still props is walked through a few cache lines a collider.
     Collider* comp = nullptr;
+    // A box collider's size, read in place by the step's check: boxes are most of a scene's
+    // colliders, and this spares them building their whole geometry each step.
+    const glm::vec3* boxSize = nullptr;
+    // The transform's world version when key.scale was last seen to hold: while the version
+    // stays, so does the scale, and the step need not read it again.
+    uint64_t keyVersion = ~uint64_t{0};
+    bool attached = false;  // placed (as a part or with its own object)
+    bool trigger = false;   // as placed
+    bool keyed = false;
+    ShapeKey key;
+    std::unique_ptr<btCollisionObject> object;  // the collision object of its own, if any
+    SyncedPose synced;                          // its object's world pose when last synced
+
     Impl* impl = nullptr;  // the physics world it is registered with
     uint32_t id = 0;       // new for every registration, so an old pair can never match it
     Owner owner;
     BodyRec* body = nullptr;  // the body it moves with, null when static
     int part = -1;            // index in the body's compound; -1 with an object of its own
-    bool attached = false;    // placed (as a part or with its own object)
-    bool trigger = false;     // as placed
     bool refused = false;     // the shape could not be built or placed; logged once
     std::string refusal;      // why, to log a change of reason
-    ShapeKey key;
-    bool keyed = false;
     BuiltShape built;
     uint32_t shapeBuild = 0;  // counts the shape's builds, for the overlap memos
     // A sphere round the whole shape (margin included), in the shape's frame.
     btVector3 boundCenter{0, 0, 0};
     float boundRadius = 0;
-    std::vector<OverlapMemo> memos;             // with colliders of higher ids
-    std::unique_ptr<btCollisionObject> object;  // the collision object of its own, if any
+    std::vector<OverlapMemo> memos;  // with colliders of higher ids
     bool inWorld = false;
-    SyncedPose synced;        // its object's world pose when last synced
     btTransform localInBody;  // parts: the shape's frame in the body's frame
     // The entries of the pair table naming this collider, so that it forgets them without a
     // search of the table; each pair knows its place in both colliders' lists.
@@ -297,9 +308,10 @@ class Dynamics : public btDiscreteDynamicsWorld {
     void saveKinematicState(btScalar timeStep) override;
 
   public:
-    // Bullet's, except that a kinematic body keeps the bounds it was given when it was last
-    // placed or moved (the physics world refreshes them then): only the pose and the shape
-    // make them, and Bullet would work out the same ones again every step.
+    // Bullet's over the moving bodies only (the colliders' own objects sleep), except that a
+    // kinematic body keeps the bounds it was given when it was last placed or moved (the
+    // physics world refreshes them then): only the pose and the shape make them, and Bullet
+    // would work out the same ones again every step.
     void updateAabbs() override;
 
   protected:
@@ -442,7 +454,9 @@ struct Impl {
     void applyBodyKey(BodyRec& b);
     void syncBody(BodyRec& b);
     void syncParts(BodyRec& b);
-    void syncOwnObject(ColliderRec& r);
+    void syncOwnObject(ColliderRec& r, const Transform& t);
+    // Whether the collider's shape was built from what it and its transform hold now.
+    bool shapeHolds(ColliderRec& r, const Transform& t);
     void resolveHinges();
     void dropHinges(BodyRec& b);
     void joinHinge(HingeRec& h, BodyRec* a, BodyRec* b);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/kernel/scene_object.h"
 #include "platform/kernel/world.h"
@@ -45,8 +46,12 @@ void Impl::refuse(ColliderRec& r, const std::string& why) {
 
 void Impl::rebuildShape(ColliderRec& r) {
     const ColliderGeometry g = r.comp->geometry();
-    const glm::vec3 scale = r.comp->transform().lossyScale();
+    const Transform& t = r.comp->transform();
+    const glm::vec3 scale = t.lossyScale();
     r.key = shapeKey(g, scale);
+    r.keyVersion = t.worldVersion();
+    const auto* box = dynamic_cast<const BoxCollider*>(r.comp);
+    r.boxSize = box ? &box->size : nullptr;
     r.keyed = true;
     ++r.shapeBuild;
     std::string problem;
@@ -283,10 +288,10 @@ void Impl::syncBody(BodyRec& b) {
     b.synced.read(c.transform());
 }
 
-void Impl::syncOwnObject(ColliderRec& r) {
-    if (!r.object || !r.synced.mayDiffer(r.comp->transform())) return;
+void Impl::syncOwnObject(ColliderRec& r, const Transform& t) {
+    if (!r.object || !r.synced.mayDiffer(t)) return;
     const Pose before = r.synced.pose;
-    r.synced.read(r.comp->transform());
+    r.synced.read(t);
     if (r.synced.pose == before) return;
     r.object->setWorldTransform(colliderWorld(r, r.synced.pose));
     dynamics.updateSingleAabb(r.object.get());
@@ -351,6 +356,27 @@ void Impl::resolveHinges() {
     }
 }
 
+namespace {
+
+// Bit for bit: a cheaper test than glm's, and a NaN that stays put counts as unchanged.
+bool sameBits(const glm::vec3& a, const glm::vec3& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+bool Impl::shapeHolds(ColliderRec& r, const Transform& t) {
+    if (!r.keyed) return false;
+    const uint64_t version = t.worldVersion();
+    if (version != r.keyVersion) {
+        if (!sameBits(t.lossyScale(), r.key.scale)) return false;
+        r.keyVersion = version;
+    }
+    if (r.boxSize)
+        return sameBits(*r.boxSize, r.key.size) && sameBits(r.comp->center, r.key.center);
+    return geometryFits(r.key, r.comp->geometry());
+}
+
 void Impl::prepare() {
     flush();
     // One pass over the colliders: a changed shape is rebuilt, an object of its own follows
@@ -362,8 +388,8 @@ void Impl::prepare() {
             placementDirty = true;
             continue;
         }
-        if (!r.keyed ||
-            !(shapeKey(r.comp->geometry(), r.comp->transform().lossyScale()) == r.key)) {
+        const Transform& t = r.comp->transform();
+        if (!shapeHolds(r, t)) {
             BodyRec* body = r.body;
             const bool trigger = r.trigger;
             forgetPairs(r);
@@ -371,7 +397,7 @@ void Impl::prepare() {
             rebuildShape(r);
             place(r, body, trigger);
         }
-        syncOwnObject(r);
+        if (r.object && r.synced.mayDiffer(t)) syncOwnObject(r, t);
     }
     if (placementDirty) placeColliders();
     for (auto& bp : bodies) {

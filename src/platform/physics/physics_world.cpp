@@ -325,8 +325,11 @@ void Dynamics::saveKinematicState(btScalar timeStep) {
 }
 
 void Dynamics::updateAabbs() {
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-        btCollisionObject* o = m_collisionObjects[i];
+    // Only the moving bodies: every other collision object is a static or kinematic object
+    // of a collider's own, forced asleep when made and refreshed by the physics world when
+    // its object moves, and Bullet wakes no such object on its own.
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* o = m_nonStaticRigidBodies[i];
         if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
         btBroadphaseProxy* p = o->getBroadphaseHandle();
         if (o->isKinematicObject() && p)

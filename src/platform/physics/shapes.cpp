@@ -52,6 +52,25 @@ ShapeKey shapeKey(const ColliderGeometry& g, const glm::vec3& scale) {
     return k;
 }
 
+bool geometryFits(const ShapeKey& k, const ColliderGeometry& g) {
+    using Kind = ColliderGeometry::Kind;
+    if (k.kind != g.kind || k.center != g.center) return false;
+    switch (g.kind) {
+        case Kind::Box:
+        case Kind::Plane:
+            return k.size == g.size;
+        case Kind::Sphere:
+            return k.radius == g.radius;
+        case Kind::Capsule:
+            return k.radius == g.radius && k.height == g.height && k.direction == g.direction;
+        case Kind::Mesh:
+            return k.meshVersion == g.meshVersion &&
+                   k.vertexCount == (g.vertices ? g.vertices->size() : 0) &&
+                   k.indexCount == (g.triangles ? g.triangles->size() : 0);
+    }
+    return false;
+}
+
 std::optional<BuiltShape> buildShape(const ColliderGeometry& g, const glm::vec3& scale,
                                      std::string& problem) {
     using Kind = ColliderGeometry::Kind;

@@ -22,7 +22,9 @@ class StillTriggers : public PhysicsTest, public ::testing::WithParamInterface<S
 
 TEST_P(StillTriggers, ChangeIsSeen) {
     const StillCase& tc = GetParam();
-    SceneObject* zone = object("Zone", {0, 0, 0});
+    // The zone stands under a yard object, so that a change further up reaches it too.
+    SceneObject* yard = object("Yard", {0, 0, 0});
+    SceneObject* zone = object("Zone", {0, 0, 0}, yard);
     BoxCollider* zoneBox = box(zone, {2, 2, 2}, true);
     listen(zone);
     SceneObject* ball = object("Ball", {tc.startX, 0, 0});
@@ -37,6 +39,10 @@ TEST_P(StillTriggers, ChangeIsSeen) {
             if (change == "shrink") ballShape->radius = 0.3f;
             if (change == "scale") shape->transform().setLocalScale({0.5f, 0.5f, 0.5f});
             if (change == "zone grows") zoneBox->size = {2.5f, 2, 2};
+            if (change == "zone's centre moves") zoneBox->center = {0.3f, 0, 0};
+            if (change == "zone scaled") zone->transform().setLocalScale({1.3f, 1, 1});
+            if (change == "yard scaled") yard->transform().setLocalScale({1.3f, 1, 1});
+            if (change == "yard moves") yard->transform().setLocalPosition({0.3f, 0, 0});
             if (change == "part moves in") shape->transform().setLocalPosition({-0.5f, 0, 0});
             if (change == "part moves out") shape->transform().setLocalPosition({0.5f, 0, 0});
             if (change == "body moves out") ball->transform().setPosition({3, 0, 0});
@@ -59,6 +65,15 @@ INSTANTIATE_TEST_SUITE_P(
         StillCase{"BallShrinksOut", 1.4f, "shrink", {"1:enter(Shape)", "2-4:stay(Shape)"}},
         StillCase{"BallScaledOut", 1.4f, "scale", {"1:enter(Shape)", "2-4:stay(Shape)"}},
         StillCase{"ZoneGrowsRoundBall", 1.6f, "zone grows", {"5:enter(Shape)", "6-7:stay(Shape)"}},
+        StillCase{"ZoneCentreMovesToBall",
+                  1.6f,
+                  "zone's centre moves",
+                  {"5:enter(Shape)", "6-7:stay(Shape)"}},
+        StillCase{
+            "ZoneScaledRoundBall", 1.6f, "zone scaled", {"5:enter(Shape)", "6-7:stay(Shape)"}},
+        StillCase{
+            "YardScaledRoundBall", 1.6f, "yard scaled", {"5:enter(Shape)", "6-7:stay(Shape)"}},
+        StillCase{"YardMovesToBall", 1.6f, "yard moves", {"5:enter(Shape)", "6-7:stay(Shape)"}},
         StillCase{
             "PartMovesInOnItsBody", 1.6f, "part moves in", {"5:enter(Shape)", "6-7:stay(Shape)"}},
         StillCase{"PartMovesOutOnItsBody",
