@@ -44,6 +44,29 @@ TEST_F(EnemyTest, AMeleeManWalksHisAreaAndStrikesHisTarget) {
     EXPECT_EQ(ai->currentHealth(), 100);
 }
 
+// A man told to go for whatever carries a tag waits, standing, until something active does,
+// and then fights it as a target given by name; a hidden one does not count.
+TEST_F(EnemyTest, AManWithATargetTagGoesForWhatCarriesIt) {
+    SceneObject* man = world.createObject("Outlaw");
+    man->transform().setPosition({0, 0, 10});
+    auto* ai = man->addComponent<MeleeAiController>();
+    ai->targetTag = "Player";
+    SceneObject* r = world.createObject("Rider");
+    auto* rider = r->addComponent<RiderController>();
+    world.runSeconds(1);
+    EXPECT_FALSE(ai->target) << "nothing carries the tag yet";
+    EXPECT_EQ(man->transform().position().z, 10.0f);
+    r->setTag("Player");
+    r->setActive(false);
+    world.runSeconds(1);
+    EXPECT_FALSE(ai->target) << "a hidden object is not gone for";
+    r->setActive(true);
+    world.runSeconds(10);
+    EXPECT_EQ(ai->target.get(), r);
+    EXPECT_GE(ai->strikes, 1);
+    EXPECT_LT(rider->health, 100);
+}
+
 TEST_F(EnemyTest, AnEmptyWaypointAreaIsOneLine) {
     SceneObject* area = world.createObject("Empty");
     area->addComponent<WaypointArea>();

@@ -51,6 +51,10 @@ std::vector<std::string> TypeInfo::operationNames() const {
 }
 
 TypeInfo& TypeRegistry::slot(std::type_index t, std::string name) {
+    // One name, one type: a second type under a taken name would silently take content's
+    // objects from the first.
+    if (auto it = byName_.find(name); it != byName_.end() && it->second->cppType != t)
+        throw std::logic_error("two component types are registered as \"" + name + "\"");
     auto& p = byType_[t];
     if (!p) p = std::make_unique<TypeInfo>();
     if (!p->name.empty() && p->name != name) byName_.erase(p->name);

@@ -121,6 +121,7 @@ void MeleeAiController::onUpdate() {
     const float dt = world().time().deltaTime;
     sinceStrike_ += dt;
     const glm::vec3 here = transform().position();
+    if (!target && !targetTag.empty()) target = world().findWithTag(targetTag);
     if (SceneObject* foe = target.get()) {
         const glm::vec3 there = foe->transform().position();
         if (flatDistance(here, there) > attackRange) {
@@ -158,10 +159,11 @@ void registerMeleeAiTypes(TypeRegistry& reg) {
     reg.type<WaypointArea>("WaypointArea")
         .base<Component>()
         .field("waypoints", &WaypointArea::waypoints);
-    reg.type<MeleeAiController>("MeleeAiController")
+    reg.type<MeleeAiController>("MeleeAi")
         .base<Component>()
         .field("waypointArea", &MeleeAiController::waypointArea)
         .field("target", &MeleeAiController::target)
+        .field("targetTag", &MeleeAiController::targetTag)
         .field("maxHealth", &MeleeAiController::maxHealth)
         .field("health", &MeleeAiController::health)
         .field("walkSpeed", &MeleeAiController::walkSpeed)

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/kernel/component.h"
@@ -36,18 +37,21 @@ class MeleeAiController : public Component {
   public:
     Ref<SceneObject> waypointArea;  // an object with a WaypointArea
     Ref<SceneObject> target;        // whom to fight; null: walk the waypoints
-    float maxHealth = 100;          // hit points
-    float health = 100;             // current hit points, [0, maxHealth]
-    float walkSpeed = 1.6f;         // m/s, without an agent (an agent keeps its own speed)
-    float arriveDistance = 0.5f;    // a waypoint is reached this close, metres
-    float waitTime = 2;             // seconds at a waypoint before the next one
-    float attackRange = 1.5f;       // strikes the target this close, metres
-    float attackDamage = 10;        // hit points a strike takes from a rider
-    float attackInterval = 1.5f;    // seconds between strikes
-    EventList onAttack;             // each strike, with the target
-    EventList onDeath;              // once, when health reaches 0; with this object
-    bool dead = false;              // reading
-    int strikes = 0;                // reading
+    // With no target, fight the active object with this tag once there is one ("Player": a
+    // level's man who goes for the rider the scene made, whom its content cannot name).
+    std::string targetTag;
+    float maxHealth = 100;        // hit points
+    float health = 100;           // current hit points, [0, maxHealth]
+    float walkSpeed = 1.6f;       // m/s, without an agent (an agent keeps its own speed)
+    float arriveDistance = 0.5f;  // a waypoint is reached this close, metres
+    float waitTime = 2;           // seconds at a waypoint before the next one
+    float attackRange = 1.5f;     // strikes the target this close, metres
+    float attackDamage = 10;      // hit points a strike takes from a rider
+    float attackInterval = 1.5f;  // seconds between strikes
+    EventList onAttack;           // each strike, with the target
+    EventList onDeath;            // once, when health reaches 0; with this object
+    bool dead = false;            // reading
+    int strikes = 0;              // reading
 
     // The area whose waypoints he walks; a new area starts a new walk at once.
     void SetWaypointArea(SceneObject* area);

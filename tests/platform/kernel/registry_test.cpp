@@ -163,6 +163,25 @@ TEST(TypeRegistryOrder, ABaseMustBeRegisteredBeforeTheTypesOnIt) {
                  std::logic_error);
 }
 
+// Two types under one content name: the second would silently take the name, and content's
+// objects, from the first. Registering one type again, under its name or a new one, is fine.
+TEST(TypeRegistryOrder, OneNameNamesOneType) {
+    TypeRegistry reg;
+    reg.type<Component>("Component").abstract();
+    reg.type<Gate>("Gate").base<Component>();
+    reg.type<Gate>("Gate").base<Component>();
+    try {
+        reg.type<GateBig>("Gate").base<Gate>();
+        ADD_FAILURE() << "GateBig took the name Gate from Gate";
+    } catch (const std::logic_error& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("\"Gate\""));
+    }
+    ASSERT_NE(reg.find("Gate"), nullptr);
+    EXPECT_EQ(reg.find("Gate")->cppType, std::type_index(typeid(Gate)));
+    reg.type<Gate>("Door").base<Component>();
+    EXPECT_EQ(reg.find("Gate"), nullptr);
+    EXPECT_NE(reg.find("Door"), nullptr);
+}
 // The image's fill is a field the console reads and writes, always the clamped value.
 TEST_F(ConsoleTest, ImageFillAmountIsAFieldOfTheImage) {
     EXPECT_TRUE(run("expect field /Canvas/Pause Image.fillAmount 1").ok());
