@@ -42,8 +42,9 @@ std::optional<MinimapDraw> collectMinimap(World& world) {
         for (const auto& t : ind->temporaryTargets)
             if (t && t->activeInHierarchy())
                 addMark(map, MapMark::Kind::Goal, t->transform().position(), at);
+    // A switched-off marker (a fallen gunman's) is drawn no more than a hidden one.
     for (auto* item : world.findObjectsOfType<MinimapItem>())
-        if (item->shown && &item->object() != player)
+        if (item->shown && item->enabled() && &item->object() != player)
             addMark(map, item->playerHorse ? MapMark::Kind::Horse : MapMark::Kind::Item,
                     item->object().transform().position(), at);
     map.marks.push_back(MapMark{MapMark::Kind::Player, {0, 0}, false});  // drawn last, on top
@@ -57,7 +58,7 @@ std::vector<EdgeArrow> collectEdgeArrows(World& world, const CameraView& camera,
     if (!ind || !ind->enabled() || width <= 2 * margin || height <= 2 * margin) return out;
     std::vector<glm::vec3> targets;
     for (auto* t : world.findObjectsOfType<OffscreenTarget>())
-        if (t->shown) targets.push_back(t->object().transform().position());
+        if (t->shown && t->enabled()) targets.push_back(t->object().transform().position());
     for (const auto& t : ind->temporaryTargets)
         if (t && t->activeInHierarchy()) targets.push_back(t->transform().position());
     const glm::mat4 vp = projectionMatrix(width / height, camera.farClip) * viewMatrix(camera);

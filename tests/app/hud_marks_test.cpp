@@ -95,6 +95,7 @@ TEST_F(HudMarksTest, TheMinimapShowsShownMarkersAroundThePlayerNorthUp) {
     horse->addComponent<MinimapItem>()->playerHorse = true;
     at("Far", {100, 0, 350})->addComponent<MinimapItem>();
     at("Hidden", {100, 0, 60})->addComponent<MinimapItem>()->shown = false;
+    at("Off", {100, 0, 70})->addComponent<MinimapItem>()->setEnabled(false);
     const auto map = collectMinimap(world);
     ASSERT_TRUE(map.has_value());
     ASSERT_EQ(map->marks.size(), 3u);
