@@ -45,7 +45,10 @@ std::optional<MinimapDraw> collectMinimap(World& world) {
     // A switched-off marker (a fallen gunman's) is drawn no more than a hidden one.
     for (auto* item : world.findObjectsOfType<MinimapItem>())
         if (item->shown && item->enabled() && &item->object() != player)
-            addMark(map, item->playerHorse ? MapMark::Kind::Horse : MapMark::Kind::Item,
+            addMark(map,
+                    item->playerHorse ? MapMark::Kind::Horse
+                    : item->post      ? MapMark::Kind::CheckPoint
+                                      : MapMark::Kind::Item,
                     item->object().transform().position(), at);
     map.marks.push_back(MapMark{MapMark::Kind::Player, {0, 0}, false});  // drawn last, on top
     return map;

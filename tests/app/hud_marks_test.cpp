@@ -96,15 +96,18 @@ TEST_F(HudMarksTest, TheMinimapShowsShownMarkersAroundThePlayerNorthUp) {
     at("Far", {100, 0, 350})->addComponent<MinimapItem>();
     at("Hidden", {100, 0, 60})->addComponent<MinimapItem>()->shown = false;
     at("Off", {100, 0, 70})->addComponent<MinimapItem>()->setEnabled(false);
+    at("Post", {90, 0, 50})->addComponent<MinimapItem>()->post = true;
     const auto map = collectMinimap(world);
     ASSERT_TRUE(map.has_value());
-    ASSERT_EQ(map->marks.size(), 3u);
+    ASSERT_EQ(map->marks.size(), 4u);
     EXPECT_EQ(map->marks[0].kind, MapMark::Kind::Horse);
     EXPECT_NEAR(map->marks[0].offset.x, 10, 1e-4) << "east is +x";
     EXPECT_FALSE(map->marks[0].atEdge);
     EXPECT_EQ(map->marks[1].kind, MapMark::Kind::Item);
     EXPECT_TRUE(map->marks[1].atEdge) << "300 m north is past the map's reach";
     EXPECT_NEAR(map->marks[1].offset.y, kMinimapRange, 1e-3);
+    EXPECT_EQ(map->marks[2].kind, MapMark::Kind::CheckPoint) << "a post is drawn as one";
+    EXPECT_NEAR(map->marks[2].offset.x, -10, 1e-4);
     EXPECT_NEAR(map->heading, 0, 1e-5) << "facing +z is facing north";
 }
 

@@ -27,7 +27,8 @@ void registerMinimapTypes(TypeRegistry& reg) {
     reg.type<MinimapItem>("MinimapItem")
         .base<Component>()
         .field("playerHorse", &MinimapItem::playerHorse)
-        .field("shown", &MinimapItem::shown);
+        .field("shown", &MinimapItem::shown)
+        .field("post", &MinimapItem::post);
     reg.type<Minimap>("Minimap")
         .base<Component>()
         .op("ShowOnlyPlayerHorse", &Minimap::ShowOnlyPlayerHorse)

@@ -11,6 +11,7 @@ class MinimapItem : public Component {
   public:
     bool playerHorse = false;  // the marker of the player's horse
     bool shown = true;         // the marker is drawn
+    bool post = false;         // drawn as a post to ride through (an open square), not a dot
 };
 
 // The minimap itself; its operations act on every marker in the world, hidden objects'
