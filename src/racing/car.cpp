@@ -104,7 +104,7 @@ void Car::onEnable() {
     cancelInvoke();
     Initialize();
     started_ = false;
-    waitingIn_ = {};
+    crossedEarly_ = {};
 }
 
 void Car::Initialize() {
@@ -132,10 +132,12 @@ void Car::startShowingPosition() {
     }
     invokeRepeating("ManualUpdate", 0.5f, 0.5f);
     // Before the start the lap has no length, so the line would count a whole lap: a post
-    // crossed during the countdown counts nothing, and one the rider still stands in counts now.
+    // entered during the countdown counts nothing then, and the last one counts now. A rider
+    // who jumped the start over the line goes on from it; forgetting it would leave every
+    // later post out of order and cost him a whole lap.
     started_ = true;
-    if (SceneObject* post = waitingIn_.get()) {
-        waitingIn_ = {};
+    if (SceneObject* post = crossedEarly_.get()) {
+        crossedEarly_ = {};
         passCheckpoint(post->tag(), post->name(), *post);
     }
 }
@@ -175,14 +177,6 @@ void Car::onTriggerEnter(Collider& other) {
     passCheckpoint(other.tag(), other.name(), other.object());
 }
 
-void Car::onTriggerExit(Collider& other) {
-    leaveCheckpoint(other.object());
-}
-
-void Car::leaveCheckpoint(SceneObject& checkpoint) {
-    if (waitingIn_.get() == &checkpoint) waitingIn_ = {};
-}
-
 void Car::passCheckpoint(std::string_view tag, const std::string& name, SceneObject& checkpoint) {
     const bool bet = tag == kBetTag;
     if (!bet && tag != kLevelTag) return;
@@ -193,7 +187,7 @@ void Car::passCheckpoint(std::string_view tag, const std::string& name, SceneObj
         return;
     }
     if (!started_) {
-        waitingIn_ = &checkpoint;
+        crossedEarly_ = &checkpoint;
         return;
     }
     int laps = 0;

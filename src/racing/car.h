@@ -47,24 +47,21 @@ class Car : public Component {
     void callLevelClear();
     void Initialize();
     // A checkpoint's trigger was entered: `tag` and `name` are the checkpoint's. Before this
-    // rider's race has started nothing is counted; a post it still stands in at the start is
-    // counted then.
+    // rider's race has started nothing is counted then; the last post entered in the countdown
+    // is counted at the start, whether the rider still stands in it or has ridden through.
     void passCheckpoint(std::string_view tag, const std::string& name, SceneObject& checkpoint);
-    // The rider rode out of a checkpoint's trigger.
-    void leaveCheckpoint(SceneObject& checkpoint);
     bool raceStarted() const { return started_; }
 
     void onEnable() override;
     void onTriggerEnter(Collider& other) override;
-    void onTriggerExit(Collider& other) override;
 
   private:
     void playerFinishesLevelRace();
     void playerFinishesBetRace();
     void computerFinishes(bool betRace);
 
-    bool started_ = false;        // startShowingPosition ran since the tracker was switched on
-    Ref<SceneObject> waitingIn_;  // the post it stood in before the start
+    bool started_ = false;           // startShowingPosition ran since the tracker was switched on
+    Ref<SceneObject> crossedEarly_;  // the last post entered before the start
 };
 
 // What the race shows and pays, by place.

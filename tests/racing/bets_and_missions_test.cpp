@@ -186,7 +186,7 @@ TEST_F(FreeRoamTest, BetRaceSettlesAtTheFinish) {
 }
 
 // A one-lap bet race: a horse that crosses the line before the countdown ends has not
-// finished; the race is ridden from the start as any other.
+// finished; its crossing counts at the start, and the race is ridden on from the line.
 TEST_F(FreeRoamTest, TheLineCrossedInTheCountdownIsNotAFinish) {
     startFreeRoam();
     RaceBetController* bet = openPanel(1000);
@@ -194,11 +194,11 @@ TEST_F(FreeRoamTest, TheLineCrossedInTheCountdownIsNotAFinish) {
     run(1.1);
     ASSERT_NE(BetRace::instance.get(), nullptr);
     passBet(*player(), {1});
-    player()->leaveCheckpoint(*find("/BetRaceA")->child(1));
     EXPECT_EQ(player()->currentLap, 0);
     EXPECT_EQ(logCount("Player Also Finished The Race"), 0);
     gc->CountDownFinishedForRacingLevel();
-    passBet(*player(), {1, 2});
+    EXPECT_EQ(player()->cpt_waypoint, 1);
+    passBet(*player(), {2});
     EXPECT_EQ(logCount("Player Also Finished The Race"), 0);
     run(0.6);
     passBet(*player(), {1});

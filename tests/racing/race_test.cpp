@@ -65,8 +65,7 @@ TEST_F(RaceTest, CheckpointsAndLaps) {
         int lap, passedInOrder, current;
         int last;  // the post last passed in order; 0 the start
         bool finished;
-        std::vector<int> beforeStart = {};  // crossed in the countdown
-        bool stillInAtStart = false;        // standing in the last of them when it ends
+        std::vector<int> beforeStart = {};  // entered in the countdown
     } rows[] = {
         {"nothing passed", {}, 0, 0, 0, 0, false},
         {"the first crossing of the line counts no lap", {1}, 0, 1, 1, 1, false},
@@ -77,8 +76,23 @@ TEST_F(RaceTest, CheckpointsAndLaps) {
         {"a post twice counts once", {1, 2, 2, 3, 1}, 1, 1, 1, 1, false},
         {"starting at 2: the line is still the first", {2, 1, 2}, 0, 2, 2, 2, false},
         {"a missed post made up later", {1, 3, 2, 3, 1}, 1, 1, 1, 1, false},
-        {"the line crossed in the countdown counts nothing", {}, 0, 0, 0, 0, false, {1}},
-        {"after a crossing in the countdown the line is still the first",
+        {"the line crossed in the countdown counts at the start, as no lap",
+         {},
+         0,
+         1,
+         1,
+         1,
+         false,
+         {1}},
+        {"over the line in the countdown, the lap goes on from it",
+         {2, 3, 1},
+         1,
+         1,
+         1,
+         1,
+         false,
+         {1}},
+        {"over the line and back in the countdown, then over it again",
          {1, 2, 3, 1},
          1,
          1,
@@ -86,15 +100,14 @@ TEST_F(RaceTest, CheckpointsAndLaps) {
          1,
          false,
          {1}},
-        {"standing in the line at the start counts it then",
-         {2, 3, 1},
-         1,
+        {"a post out of order in the countdown counts as out of order",
+         {1},
+         0,
          1,
          1,
          1,
          false,
-         {1},
-         true},
+         {3}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
@@ -102,10 +115,8 @@ TEST_F(RaceTest, CheckpointsAndLaps) {
         Car* car = computer(1);
         ASSERT_NE(car, nullptr);
         pass(*car, r.beforeStart);
-        for (size_t i = 0; i < r.beforeStart.size(); ++i)
-            if (!r.stillInAtStart || i + 1 < r.beforeStart.size())
-                car->leaveCheckpoint(*post(r.beforeStart[i]));
         EXPECT_EQ(car->currentLap, 0);
+        EXPECT_EQ(car->cpt_waypoint, 0) << "nothing counts before the start";
         level()->startRace();
         ASSERT_EQ(car->nbWaypoint, 3);
         pass(*car, r.posts);
