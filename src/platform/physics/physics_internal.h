@@ -454,6 +454,8 @@ struct Impl {
     void applyBodyKey(BodyRec& b);
     void syncBody(BodyRec& b);
     void syncParts(BodyRec& b);
+    // A collider's own object to where its transform `t` now puts it; only for a collider with
+    // an object of its own whose transform may have moved (the step tests both first).
     void syncOwnObject(ColliderRec& r, const Transform& t);
     // Whether the collider's shape was built from what it and its transform hold now.
     bool shapeHolds(ColliderRec& r, const Transform& t);

@@ -289,7 +289,6 @@ void Impl::syncBody(BodyRec& b) {
 }
 
 void Impl::syncOwnObject(ColliderRec& r, const Transform& t) {
-    if (!r.object || !r.synced.mayDiffer(t)) return;
     const Pose before = r.synced.pose;
     r.synced.read(t);
     if (r.synced.pose == before) return;
